@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace voidpin {
+
+// What the voidpin-mark command line asks for. Option values are taken as bytes, untrimmed.
+struct MarkRequest {
+    enum class Action { Mark, Print, Help, Version };
+    Action action = Action::Mark;
+    std::string leakPath;
+    std::string mapPath;
+    // The window's defaults, so a script and a click give the same marker.
+    std::string texture = "RED";
+    std::string entityClass = "LEAK_MARK";
+    std::string entityName = "My_Leak";
+    std::string sizeText = "20,200,20";
+};
+
+// Thrown for words the command line does not take; its what() says which.
+struct UsageError {
+    std::string reason;
+};
+
+// Reads the arguments after the program name. Accepts "--option VALUE" and
+// "--option=VALUE"; "--" ends the options.
+MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments);
+
+extern const char* const kMarkUsage;
+
+} // namespace voidpin

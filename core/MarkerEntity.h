@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/LeakPoint.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace voidpin {
+
+// A corner of the marker box. 64-bit, so that a point near the 32-bit limits plus a half
+// extent is written as it is instead of wrapping around.
+struct BoxCorner {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t z = 0;
+};
+
+// Texture axes of a face, world-aligned to the face's plane so that no axis lies along the
+// face's normal (compilers reject such an axis as perpendicular to the face).
+inline constexpr std::string_view kAxesAcrossThird = " [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1";
+inline constexpr std::string_view kAxesAcrossFirst = " [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 1";
+inline constexpr std::string_view kAxesAcrossSecond = " [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1";
+
+// One Valve 220 face: "( x y z ) " three times, the texture, then its texture axes.
+std::string FaceLine(const BoxCorner& p1, const BoxCorner& p2, const BoxCorner& p3,
+                     std::string_view texture, std::string_view axes);
+
+inline constexpr std::size_t kMarkerLineCount = 13;
+using MarkerLines = std::array<std::string, kMarkerLineCount>;
+
+// The marker entity: a brush entity with one box brush centred on the point, each line
+// without a line break of its own. Half extents are the magnitudes of the sizes halved.
+MarkerLines MarkerEntityLines(const LeakPoint& point, const MarkerSize& size,
+                              std::string_view texture, std::string_view entityClass,
+                              std::string_view entityName);
+
+// Refuses a size that would give a flat brush, and texts that would break the map file's
+// syntax. Throws LeakMarkError with the message for the first offending input.
+void CheckMarkerInputs(const MarkerSize& size, std::string_view texture,
+                       std::string_view entityClass, std::string_view entityName);
+
+} // namespace voidpin

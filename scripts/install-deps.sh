@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what building and testing Voidpin needs, from Debian's packages. Quick when all
+# of it is there already.
+set -euo pipefail
+
+packages=(
+    # build
+    g++ make cmake libgtest-dev qt6-base-dev
+    # the window's font: a metric clone of Tahoma
+    fonts-wine
+    # tests: file faults, another user, a display with a window manager, pointer input,
+    # screenshots
+    e2fsprogs util-linux mount time xvfb openbox xdotool x11-utils imagemagick
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps: these packages are missing and installing them needs root: ${missing[*]}" >&2
+    exit 1
+fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
