@@ -1,10 +1,19 @@
 #pragma once
 
+#include "core/LeakMarkError.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace voidpin {
+
+// A failure to put the new text of a file in place: "Cannot create file %s" or
+// "Stream write error". The old file is untouched.
+class WriteFailure : public LeakMarkError {
+public:
+    using LeakMarkError::LeakMarkError;
+};
 
 // A file read front to back. Other programs may read it meanwhile but not write it, where
 // the system can say so. Throws LeakMarkError: "Cannot open file %s" (missing, not
@@ -19,9 +28,6 @@ public:
     // Up to `size` bytes into `buffer`; 0 only at the end of the file.
     std::size_t read(char* buffer, std::size_t size);
 
-    // Back to the first byte, for a second reading of the same open file.
-    void rewind();
-
 private:
     std::string m_path;
     std::intptr_t m_handle;
@@ -33,17 +39,17 @@ private:
 // pointing at it.
 class FileReplacement {
 public:
-    // Throws "Cannot create file %s" when the file may not be written or nothing can be
-    // created beside it.
+    // Throws WriteFailure "Cannot create file %s" when the file may not be written or nothing can
+    // be created beside it.
     explicit FileReplacement(const std::string& targetPath);
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Throws "Stream write error" when the bytes cannot all be written.
+    // Throws WriteFailure "Stream write error" when the bytes cannot all be written.
     void write(const char* data, std::size_t size);
 
-    // Flushes the new text to disk and puts it in the old file's place. Throws
+    // Flushes the new text to disk and puts it in the old file's place. Throws WriteFailure:
     // "Stream write error" when the flush fails, "Cannot create file %s" when the swap does.
     void commit();
 

@@ -65,14 +65,9 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
     }
 }
 
-void InputFile::rewind() {
-    if (::lseek(fdOf(m_handle), 0, SEEK_SET) != 0)
-        throw LeakMarkError("Cannot read file " + m_path);
-}
-
 FileReplacement::FileReplacement(const std::string& targetPath)
     : m_targetPath(targetPath), m_handle(-1) {
-    const LeakMarkError cannotCreate("Cannot create file " + targetPath);
+    const WriteFailure cannotCreate("Cannot create file " + targetPath);
 
     m_finalPath = resolvedPath(targetPath);
     struct stat info {};
@@ -125,7 +120,7 @@ void FileReplacement::write(const char* data, std::size_t size) {
             continue;
         if (written <= 0) {
             discard();
-            throw LeakMarkError("Stream write error");
+            throw WriteFailure("Stream write error");
         }
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -136,17 +131,17 @@ void FileReplacement::commit() {
     // Delayed write errors (a full disk) show up at the flush or the close.
     if (::fsync(fdOf(m_handle)) != 0) {
         discard();
-        throw LeakMarkError("Stream write error");
+        throw WriteFailure("Stream write error");
     }
     const int fd = fdOf(m_handle);
     m_open = false;
     if (::close(fd) != 0) {
         ::unlink(m_tempPath.c_str());
-        throw LeakMarkError("Stream write error");
+        throw WriteFailure("Stream write error");
     }
     if (::rename(m_tempPath.c_str(), m_finalPath.c_str()) != 0) {
         ::unlink(m_tempPath.c_str());
-        throw LeakMarkError("Cannot create file " + m_targetPath);
+        throw WriteFailure("Cannot create file " + m_targetPath);
     }
     // Make the swap itself durable; the map is already whole either way.
     const int folder = ::open(folderOf(m_finalPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

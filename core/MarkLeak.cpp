@@ -17,51 +17,54 @@ LeakMarkError holdsNul(const std::string& mapPath) {
     return LeakMarkError("File holds a NUL byte and was left unchanged: " + mapPath);
 }
 
-// Reads the whole map once before anything is created beside it, so that a map that cannot
-// be read in full, or one holding a NUL byte, is reported as such whatever its folder allows.
-void checkReadable(InputFile& map, const std::string& mapPath, char* chunk) {
+// A map that cannot be read in full, or that holds a NUL byte, is reported as such before a
+// failure to write it. When writing fails first, the rest of the map is read to find out.
+void checkRestReadable(InputFile& map, const std::string& mapPath, char* chunk) {
     while (const std::size_t got = map.read(chunk, kChunkSize)) {
         if (std::memchr(chunk, '\0', got) != nullptr)
             throw holdsNul(mapPath);
     }
-    map.rewind();
 }
 
 // Streams the map through the line-break normalisation into its replacement, then adds the
-// marker at the very end.
+// marker at the very end. Reading and writing go together, so a large map is read once.
 void appendMarker(const std::string& mapPath, const MarkerLines& lines) {
     const auto chunk = std::make_unique<char[]>(kChunkSize);
     InputFile map(mapPath);
-    checkReadable(map, mapPath, chunk.get());
-    FileReplacement replacement(mapPath);
+    try {
+        FileReplacement replacement(mapPath);
 
-    CrLfNormaliser normaliser;
-    std::string out;
-    out.reserve(2 * kChunkSize);
-    for (;;) {
-        const std::size_t got = map.read(chunk.get(), kChunkSize);
-        if (got == 0)
-            break;
+        CrLfNormaliser normaliser;
+        std::string out;
+        out.reserve(2 * kChunkSize);
+        for (;;) {
+            const std::size_t got = map.read(chunk.get(), kChunkSize);
+            if (got == 0)
+                break;
+            out.clear();
+            if (!normaliser.feed(chunk.get(), got, out))
+                throw holdsNul(mapPath);
+            replacement.write(out.data(), out.size());
+        }
+
+        // An empty map or one that ends with a line break gets each line followed by CR LF;
+        // otherwise each line goes after a CR LF, so the first starts on a line of its own
+        // and the file still ends without a break.
+        const bool breakAfter = normaliser.empty() || normaliser.endsWithLineBreak();
         out.clear();
-        if (!normaliser.feed(chunk.get(), got, out))
-            throw holdsNul(mapPath); // written meanwhile by another program
+        for (const auto& line : lines) {
+            if (!breakAfter)
+                out += "\r\n";
+            out += line;
+            if (breakAfter)
+                out += "\r\n";
+        }
         replacement.write(out.data(), out.size());
+        replacement.commit();
+    } catch (const WriteFailure&) {
+        checkRestReadable(map, mapPath, chunk.get());
+        throw;
     }
-
-    // An empty map or one that ends with a line break gets each line followed by CR LF;
-    // otherwise each line goes after a CR LF, so the first starts on a line of its own and
-    // the file still ends without a break.
-    const bool breakAfter = normaliser.empty() || normaliser.endsWithLineBreak();
-    out.clear();
-    for (const auto& line : lines) {
-        if (!breakAfter)
-            out += "\r\n";
-        out += line;
-        if (breakAfter)
-            out += "\r\n";
-    }
-    replacement.write(out.data(), out.size());
-    replacement.commit();
 }
 
 } // namespace

@@ -78,6 +78,10 @@ TEST_F(MarkLeakFaultTest, AMapHoldingANulByteIsLeftUnchanged) {
     const std::string map = m_folder.write("nul.map", std::string("{\n}\n\0junk\n", 10));
     expectFailureLeavesMapAlone({.leak = m_leak, .map = map},
                                 "File holds a NUL byte and was left unchanged: " + map);
+    // The NUL byte is named even when the map could not be written anyway.
+    ASSERT_EQ(::chmod(map.c_str(), 0444), 0);
+    expectFailureLeavesMapAlone({.leak = m_leak, .map = map},
+                                "File holds a NUL byte and was left unchanged: " + map);
 }
 
 TEST_F(MarkLeakFaultTest, AMapThatIsMissingOrAFolderCannotBeOpened) {
