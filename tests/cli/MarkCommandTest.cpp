@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace voidpin {
 namespace {
@@ -14,12 +21,29 @@ namespace {
 using testing::FileSnapshot;
 using testing::folderListing;
 using testing::readBytes;
-using testing::runningAsRoot;
-using testing::runShell;
+using testing::runProgram;
 using testing::ScratchFolder;
-using testing::shellQuoted;
 
-const std::string kMark = shellQuoted(VOIDPIN_MARK_PATH);
+#ifdef _WIN32
+// The build's paths are not Windows paths; the program is built beside this one.
+const std::string kMark = testing::programBeside("voidpin-mark.exe");
+#else
+const std::string kMark = VOIDPIN_MARK_PATH;
+#endif
+
+testing::CommandResult runMark(const std::vector<std::string>& arguments) {
+    return runProgram(kMark, arguments);
+}
+
+// Messages and usage are text: on Windows the C runtime writes each line break as CR LF.
+// The marker of --print is bytes and is compared as it stands.
+std::string textOf(std::string output) {
+#ifdef _WIN32
+    for (auto at = output.find("\r\n"); at != std::string::npos; at = output.find("\r\n", at))
+        output.erase(at, 1);
+#endif
+    return output;
+}
 
 const char* const kWorkedExample = "{\r\n"
                                    "\"classname\" \"LEAK_MARK\"\r\n"
@@ -50,7 +74,7 @@ protected:
 
 TEST_F(MarkCommandTest, PrintWritesTheWorkedExampleAndTouchesNoMap) {
     const auto before = FileSnapshot::of(m_map);
-    const auto result = runShell(kMark + " --print " + shellQuoted(m_leak));
+    const auto result = runMark({"--print", m_leak});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, kWorkedExample);
     EXPECT_EQ(result.err, "");
@@ -58,15 +82,15 @@ TEST_F(MarkCommandTest, PrintWritesTheWorkedExampleAndTouchesNoMap) {
 }
 
 TEST_F(MarkCommandTest, MarkingAnEmptyMapGivesTheSameBytesAsPrint) {
-    const auto result = runShell(kMark + " " + shellQuoted(m_leak) + " " + shellQuoted(m_map));
+    const auto result = runMark({m_leak, m_map});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "Leak has been marked\n");
+    EXPECT_EQ(textOf(result.out), "Leak has been marked\n");
     EXPECT_EQ(readBytes(m_map), kWorkedExample);
 }
 
 TEST_F(MarkCommandTest, OptionsAreTakenAsBytesInEitherForm) {
-    const auto result = runShell(kMark + " --texture '{BLUE' --class= --name ' two words '" +
-                                 " --size=-4,4,x10 --print " + shellQuoted(m_leak));
+    const auto result = runMark({"--texture", "{BLUE", "--class=", "--name", " two words ",
+                                 "--size=-4,4,x10", "--print", m_leak});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("\"classname\" \"\"\r\n\"targetname\" \" two words \"\r\n"),
               std::string::npos);
@@ -93,22 +117,57 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
         {"a.lin b.map --size", 2, "", "voidpin-mark: option --size needs a value\nUsage:"},
     };
     for (const auto& c : cases) {
-        const auto result = runShell(kMark + " " + c.arguments);
+        std::vector<std::string> arguments;
+        std::istringstream words(c.arguments);
+        for (std::string word; words >> word;)
+            arguments.push_back(word);
+        const auto result = runMark(arguments);
+        const std::string out = textOf(result.out);
+        const std::string err = textOf(result.err);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
-        EXPECT_EQ(result.out.rfind(c.outStart, 0), 0u) << c.arguments << ": " << result.out;
-        EXPECT_EQ(result.err.rfind(c.errStart, 0), 0u) << c.arguments << ": " << result.err;
+        EXPECT_EQ(out.rfind(c.outStart, 0), 0u) << c.arguments << ": " << out;
+        EXPECT_EQ(err.rfind(c.errStart, 0), 0u) << c.arguments << ": " << err;
     }
 }
 
 TEST_F(MarkCommandTest, AFailureIsOneLineOnStandardErrorAndExitCodeOne) {
     const std::string missing = m_folder.file("missing.lin");
     const auto before = FileSnapshot::of(m_map);
-    const auto result = runShell(kMark + " " + shellQuoted(missing) + " " + shellQuoted(m_map));
+    const auto result = runMark({missing, m_map});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "voidpin-mark: Cannot open file " + missing + "\n");
+    EXPECT_EQ(textOf(result.err), "voidpin-mark: Cannot open file " + missing + "\n");
     EXPECT_EQ(FileSnapshot::of(m_map), before);
 }
+
+#ifdef _WIN32
+TEST_F(MarkCommandTest, AMapThatAnotherProgramHoldsOpenIsNotReplaced) {
+    // This test holds the map open for reading, letting others read it but not replace it,
+    // as an editor that has the map loaded might.
+    const std::string map = m_folder.write("open.map", "}\r\n");
+    const auto before = FileSnapshot::of(map);
+    const auto listing = folderListing(m_folder.path());
+    const HANDLE editor = CreateFileA(map.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+    const auto held = runMark({m_leak, map});
+    CloseHandle(editor);
+    EXPECT_EQ(held.exitCode, 1);
+    EXPECT_EQ(textOf(held.err), "voidpin-mark: Cannot create file " + map + "\n");
+    EXPECT_EQ(FileSnapshot::of(map), before);
+    EXPECT_EQ(folderListing(m_folder.path()), listing);
+
+    // Once the other program lets go, the same command goes through.
+    const auto released = runMark({m_leak, map});
+    EXPECT_EQ(released.exitCode, 0) << released.err;
+    EXPECT_EQ(readBytes(map).substr(0, 5), "}\r\n{\r");
+}
+#else
+// Faults that need a process of its own with Linux's limits and users.
+
+using testing::runningAsRoot;
+using testing::runShell;
+using testing::shellQuoted;
 
 TEST_F(MarkCommandTest, AWriteThatStopsShortKeepsTheMap) {
     // The file size limit stops the new map after 4 KiB; with SIGXFSZ ignored the write
@@ -119,8 +178,8 @@ TEST_F(MarkCommandTest, AWriteThatStopsShortKeepsTheMap) {
     const std::string map = m_folder.write("big.map", text);
     const auto before = FileSnapshot::of(map);
     const auto listing = folderListing(m_folder.path());
-    const auto result = runShell("ulimit -f 4; trap '' XFSZ; " + kMark + " " + shellQuoted(m_leak) +
-                                 " " + shellQuoted(map));
+    const auto result = runShell("ulimit -f 4; trap '' XFSZ; " + shellQuoted(kMark) + " " +
+                                 shellQuoted(m_leak) + " " + shellQuoted(map));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "voidpin-mark: Stream write error\n");
     EXPECT_EQ(FileSnapshot::of(map), before);
@@ -139,13 +198,15 @@ TEST_F(MarkCommandTest, AMapInAFolderTheUserMayNotWriteIsNotRewrittenInPlace) {
     const std::string created = m_folder.write("locked/level.map", "}\n");
     ASSERT_EQ(::chmod(created.c_str(), 0666), 0);
     const auto before = FileSnapshot::of(map);
-    const auto result = runShell("setpriv --reuid=65534 --regid=65534 --clear-groups " + kMark +
-                                 " " + shellQuoted(m_leak) + " " + shellQuoted(map));
+    const auto result =
+        runShell("setpriv --reuid=65534 --regid=65534 --clear-groups " + shellQuoted(kMark) + " " +
+                 shellQuoted(m_leak) + " " + shellQuoted(map));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "voidpin-mark: Cannot create file " + map + "\n");
     EXPECT_EQ(FileSnapshot::of(map), before);
     EXPECT_EQ(folderListing(folder), "level.map\n");
 }
+#endif
 
 } // namespace
 } // namespace voidpin

@@ -9,16 +9,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 
 namespace voidpin {
 namespace {
 
 using testing::FileSnapshot;
 using testing::folderListing;
-using testing::runningAsRoot;
+using testing::folderOf;
+using testing::makeReadOnly;
 using testing::ScratchFolder;
-using testing::shellQuoted;
 
 const std::string kMapText = "{\n\"classname\" \"worldspawn\"\n}\n";
 
@@ -30,7 +29,7 @@ struct Inputs {
 // Runs MarkLeak expecting the message, and proves the map and its folder unchanged.
 void expectFailureLeavesMapAlone(const Inputs& in, const std::string& message) {
     SCOPED_TRACE(message);
-    const std::string folder = in.map.substr(0, in.map.rfind('/'));
+    const std::string folder = folderOf(in.map);
     const auto mapBefore = FileSnapshot::of(in.map);
     const auto listingBefore = folderListing(folder);
     try {
@@ -75,11 +74,12 @@ TEST_F(MarkLeakFaultTest, BadInputIsRefusedBeforeTheMapIsOpened) {
 }
 
 TEST_F(MarkLeakFaultTest, AMapHoldingANulByteIsLeftUnchanged) {
-    const std::string map = m_folder.write("nul.map", std::string("{\n}\n\0junk\n", 10));
+    // Not "nul.map": Windows takes that name for its null device.
+    const std::string map = m_folder.write("holds-nul.map", std::string("{\n}\n\0junk\n", 10));
     expectFailureLeavesMapAlone({.leak = m_leak, .map = map},
                                 "File holds a NUL byte and was left unchanged: " + map);
     // The NUL byte is named even when the map could not be written anyway.
-    ASSERT_EQ(::chmod(map.c_str(), 0444), 0);
+    ASSERT_TRUE(makeReadOnly(map));
     expectFailureLeavesMapAlone({.leak = m_leak, .map = map},
                                 "File holds a NUL byte and was left unchanged: " + map);
 }
@@ -96,8 +96,7 @@ TEST_F(MarkLeakFaultTest, AMapThatIsMissingOrAFolderCannotBeOpened) {
             }
         },
         LeakMarkError);
-    const std::string folder = m_folder.file("maps");
-    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string folder = m_folder.makeFolder("maps");
     try {
         MarkLeak(m_leak, folder, "RED", "C", "N", "20,200,20");
         ADD_FAILURE() << "a folder was marked";
@@ -107,6 +106,19 @@ TEST_F(MarkLeakFaultTest, AMapThatIsMissingOrAFolderCannotBeOpened) {
     EXPECT_EQ(folderListing(folder), "");
 }
 
+TEST_F(MarkLeakFaultTest, AMapWithoutWriteBitsIsReadOnlyEvenForRoot) {
+    // On Windows: the read-only attribute, which a rename would override on some systems.
+    ASSERT_TRUE(makeReadOnly(m_map));
+    expectFailureLeavesMapAlone({.leak = m_leak, .map = m_map}, "Cannot create file " + m_map);
+}
+
+#ifndef _WIN32
+// Faults that only Linux can make: a file that fails to read, an immutable file, a small
+// file system. Windows has its own in FileAccessWin32Test.
+
+using testing::runningAsRoot;
+using testing::shellQuoted;
+
 TEST_F(MarkLeakFaultTest, AMapThatFailsToReadIsNotRewritten) {
     try {
         MarkLeak(m_leak, "/proc/self/mem", "RED", "C", "N", "20,200,20");
@@ -114,11 +126,6 @@ TEST_F(MarkLeakFaultTest, AMapThatFailsToReadIsNotRewritten) {
     } catch (const LeakMarkError& error) {
         EXPECT_STREQ(error.what(), "Cannot read file /proc/self/mem");
     }
-}
-
-TEST_F(MarkLeakFaultTest, AMapWithoutWriteBitsIsReadOnlyEvenForRoot) {
-    ASSERT_EQ(::chmod(m_map.c_str(), 0444), 0);
-    expectFailureLeavesMapAlone({.leak = m_leak, .map = m_map}, "Cannot create file " + m_map);
 }
 
 TEST_F(MarkLeakFaultTest, AnImmutableMapCannotBeCreated) {
@@ -131,8 +138,7 @@ TEST_F(MarkLeakFaultTest, AnImmutableMapCannotBeCreated) {
 TEST_F(MarkLeakFaultTest, AFullDiskStopsTheWriteAndKeepsTheMap) {
     if (!runningAsRoot())
         GTEST_SKIP() << "mounting a small tmpfs needs root";
-    const std::string disk = m_folder.file("disk");
-    ASSERT_EQ(::mkdir(disk.c_str(), 0755), 0);
+    const std::string disk = m_folder.makeFolder("disk");
     ASSERT_EQ(std::system(("mount -t tmpfs -o size=64k tmpfs " + shellQuoted(disk)).c_str()), 0);
     // 40 KiB of LF-only map grows past what is left once it is copied with CR LF.
     std::string text;
@@ -147,6 +153,7 @@ TEST_F(MarkLeakFaultTest, AFullDiskStopsTheWriteAndKeepsTheMap) {
     }
     expectFailureLeavesMapAlone({.leak = m_leak, .map = map}, "Stream write error");
 }
+#endif
 
 } // namespace
 } // namespace voidpin

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace voidpin {
 namespace {
@@ -96,6 +98,8 @@ TEST_F(MarkLeakTest, AnEmptyPathTouchesNothing) {
     EXPECT_EQ(FileSnapshot::of(map), before);
 }
 
+#ifndef _WIN32
+// Links to files need special rights on Windows, where maps are not reached through them.
 TEST_F(MarkLeakTest, ThroughASymbolicLinkTheTargetIsMarkedAndKeepsItsMode) {
     const std::string target = m_folder.write("real.map", "}\n");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
@@ -111,6 +115,7 @@ TEST_F(MarkLeakTest, ThroughASymbolicLinkTheTargetIsMarkedAndKeepsItsMode) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(readBytes(target), "}\r\n" + markerWithBreaksAfter());
 }
+#endif
 
 TEST_F(MarkLeakTest, AnEmptyLeakFileMarksNothing) {
     // An empty trace has no point: the map must not get a marker at the origin.

@@ -1,36 +1,11 @@
+// The parts of the test support that read and write plain files, the same on every system.
 #include "support/ScratchFolder.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace voidpin::testing {
-
-ScratchFolder::ScratchFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/voidpin-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a scratch folder");
-    m_path = pattern;
-}
-
-ScratchFolder::~ScratchFolder() {
-    // Undo what fault tests leave behind, quietly, then remove everything.
-    const std::string quoted = shellQuoted(m_path);
-    const std::string cleanup = "for m in $(awk '{print $2}' /proc/mounts | grep -F " + quoted +
-                                " | sort -r); do umount \"$m\"; done 2>/dev/null; "
-                                "chattr -R -i " +
-                                quoted + " 2>/dev/null; chmod -R u+rwx " + quoted +
-                                " 2>/dev/null; rm -rf " + quoted;
-    (void)std::system(cleanup.c_str());
-}
 
 std::string ScratchFolder::write(const std::string& name, const std::string& bytes) const {
     const std::string path = file(name);
@@ -50,62 +25,14 @@ std::string readBytes(const std::string& path) {
     return text.str();
 }
 
-FileSnapshot FileSnapshot::of(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        throw std::runtime_error("cannot stat " + path);
-    return FileSnapshot{readBytes(path), info.st_mtim, info.st_mode};
+std::string folderOf(const std::string& path) {
+    const auto separator = path.find_last_of(kPathSeparator == '/' ? "/" : "/\\");
+    return separator == std::string::npos ? "." : path.substr(0, separator);
 }
 
 bool FileSnapshot::operator==(const FileSnapshot& other) const {
     return bytes == other.bytes && modified.tv_sec == other.modified.tv_sec &&
            modified.tv_nsec == other.modified.tv_nsec && mode == other.mode;
-}
-
-std::string folderListing(const std::string& path) {
-    std::vector<std::string> names;
-    if (DIR* folder = ::opendir(path.c_str())) {
-        while (const dirent* entry = ::readdir(folder)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(folder);
-    }
-    std::sort(names.begin(), names.end());
-    std::string listing;
-    for (const auto& name : names)
-        listing += name + "\n";
-    return listing;
-}
-
-bool runningAsRoot() {
-    return ::geteuid() == 0;
-}
-
-std::string shellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
-CommandResult runShell(const std::string& commandLine) {
-    ScratchFolder capture;
-    const std::string outPath = capture.file("out");
-    const std::string errPath = capture.file("err");
-    const std::string full = "( " + commandLine + " ) >" + shellQuoted(outPath) + " 2>" +
-                             shellQuoted(errPath) + " </dev/null";
-    const int status = std::system(full.c_str());
-    CommandResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = readBytes(outPath);
-    result.err = readBytes(errPath);
-    return result;
 }
 
 } // namespace voidpin::testing

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <string>
-#include <sys/stat.h>
+#include <vector>
 
 namespace voidpin::testing {
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
 
 // A fresh folder under the system's temporary folder, removed with all it holds (read-only,
 // immutable or mounted-over parts included) when the test ends.
@@ -16,10 +23,13 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::string& path() const { return m_path; }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
+    std::string file(const std::string& name) const { return m_path + kPathSeparator + name; }
 
     // Writes the bytes exactly and returns the file's path.
     std::string write(const std::string& name, const std::string& bytes) const;
+
+    // Makes an empty folder inside this one and returns its path.
+    std::string makeFolder(const std::string& name) const;
 
 private:
     std::string m_path;
@@ -27,11 +37,15 @@ private:
 
 std::string readBytes(const std::string& path);
 
-// What a test proves unchanged: every byte and the modification time to the nanosecond.
+// The folder part of a path, without the separator that ends it.
+std::string folderOf(const std::string& path);
+
+// What a test proves unchanged: every byte, the modification time to the system's precision,
+// and the permission bits (on Windows: the file's attributes).
 struct FileSnapshot {
     std::string bytes;
     timespec modified{};
-    mode_t mode = 0;
+    std::uint32_t mode = 0;
     static FileSnapshot of(const std::string& path);
     bool operator==(const FileSnapshot& other) const;
 };
@@ -39,17 +53,31 @@ struct FileSnapshot {
 // Names of the entries in a folder, sorted, without "." and "..".
 std::string folderListing(const std::string& path);
 
-bool runningAsRoot();
+// Takes away the right to write the file the way a user does: every write bit off, or on
+// Windows the read-only attribute on. True when done.
+bool makeReadOnly(const std::string& path);
 
-// Runs a command line through /bin/sh; gives its exit code, standard output and error.
+// What a program wrote to its two streams, and its exit code.
 struct CommandResult {
     int exitCode = -1;
     std::string out;
     std::string err;
 };
+
+// Runs a program with these arguments, passed to it exactly, standard input empty.
+CommandResult runProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// The path of a program that the build puts beside the running test program.
+std::string programBeside(const std::string& name);
+
+#ifndef _WIN32
+bool runningAsRoot();
+
+// Runs a command line through /bin/sh; gives its exit code, standard output and error.
 CommandResult runShell(const std::string& commandLine);
 
 // Quotes a text for /bin/sh.
 std::string shellQuoted(const std::string& text);
+#endif
 
 } // namespace voidpin::testing

@@ -1,0 +1,262 @@
+#include "core/FileAccess.h"
+
+#include "core/LeakMarkError.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace voidpin {
+namespace {
+
+HANDLE handleOf(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+std::intptr_t valueOf(HANDLE handle) {
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// Paths arrive as 8-bit text in the system's ANSI code page, as the ANSI file dialogs give
+// them. They are converted once, here, and every call below takes the UTF-16 form.
+std::wstring fromCodePage(const std::string& text, UINT codePage) {
+    if (text.empty() || text.size() > INT_MAX)
+        return {};
+    const int length = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0);
+    if (size <= 0)
+        return {};
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), size);
+    return wide;
+}
+
+// The resolved paths are kept in the class's 8-bit members as UTF-8, which, unlike the ANSI
+// code page, holds every character a resolved path may have.
+std::string toUtf8(const std::wstring& wide) {
+    if (wide.empty() || wide.size() > INT_MAX)
+        return {};
+    const int length = static_cast<int>(wide.size());
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The file that a path finally names, links followed, as an absolute path: the new text
+// replaces that file, and its folder receives the new file.
+std::wstring finalPathOf(const std::wstring& path) {
+    if (path.empty())
+        return {};
+    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::wstring resolved(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = GetFinalPathNameByHandleW(
+            file, resolved.data(), static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
+        if (size == 0) {
+            resolved.clear();
+            break;
+        }
+        if (size < resolved.size()) {
+            resolved.resize(size);
+            break;
+        }
+        resolved.resize(size);
+    }
+    CloseHandle(file);
+    if (!resolved.empty())
+        return resolved;
+    // Some file systems cannot name a handle's file; the full path then does.
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return {};
+    std::wstring full(size, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (written == 0 || written >= size)
+        return {};
+    full.resize(written);
+    return full;
+}
+
+// True when nothing holds the file open in a way that forbids replacing it: the swap needs
+// delete access, which any open without FILE_SHARE_DELETE refuses. Asked before anything is
+// written and again right before the swap, because a swap that is refused half way leaves
+// files of its own behind on some systems.
+bool mayReplace(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+// What ReplaceFileW reports on a file system that does not offer it: there a plain move
+// over the old file is the one step left.
+bool replaceNotOffered(DWORD error) {
+    return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_PARAMETER || error == ERROR_CALL_NOT_IMPLEMENTED;
+}
+
+// The attributes a user sets on a map and expects it to keep. Read-only never gets here.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// ReadFile and WriteFile take 32-bit counts.
+constexpr std::size_t kLargestTransfer = 1u << 30;
+
+} // namespace
+
+InputFile::InputFile(const std::string& path)
+    : m_path(path), m_handle(valueOf(INVALID_HANDLE_VALUE)) {
+    const std::wstring wide = fromCodePage(path, CP_ACP);
+    // Other programs may read the file meanwhile but not write it. FILE_SHARE_DELETE lets the
+    // map be replaced while it is still open here, which is how marking swaps in its new text.
+    const HANDLE file =
+        wide.empty() ? INVALID_HANDLE_VALUE
+                     : CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw LeakMarkError("Cannot open file " + path);
+    // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS; devices such as NUL or CON
+    // and pipes do, and are no files to read a leak or mark a map in.
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        throw LeakMarkError("Cannot open file " + path);
+    }
+    m_handle = valueOf(file);
+}
+
+InputFile::~InputFile() {
+    CloseHandle(handleOf(m_handle));
+}
+
+std::size_t InputFile::read(char* buffer, std::size_t size) {
+    DWORD got = 0;
+    const auto wanted = static_cast<DWORD>(std::min(size, kLargestTransfer));
+    if (!ReadFile(handleOf(m_handle), buffer, wanted, &got, nullptr))
+        throw LeakMarkError("Cannot read file " + m_path);
+    return got;
+}
+
+FileReplacement::FileReplacement(const std::string& targetPath)
+    : m_targetPath(targetPath), m_handle(valueOf(INVALID_HANDLE_VALUE)) {
+    const WriteFailure cannotCreate("Cannot create file " + targetPath);
+
+    const std::wstring finalPath = finalPathOf(fromCodePage(targetPath, CP_ACP));
+    if (finalPath.empty())
+        throw cannotCreate;
+    // The read-only attribute is the user's word that the file stays as it is. Checked here,
+    // since a rename would replace such a file on some systems without asking.
+    const DWORD attributes = GetFileAttributesW(finalPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        throw cannotCreate;
+    if (!mayReplace(finalPath))
+        throw cannotCreate;
+
+    // The new file goes beside the old one, so that the swap stays within one volume.
+    const auto slash = finalPath.find_last_of(L"\\/");
+    const std::wstring folder = finalPath.substr(0, slash + 1);
+    const std::wstring name = finalPath.substr(slash + 1);
+    const std::wstring stem =
+        folder + name + L".voidpin-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::wstring tempPath;
+    for (unsigned attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        tempPath = stem + std::to_wstring(GetTickCount() + attempt) + L".tmp";
+        file = CreateFileW(tempPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    if (file == INVALID_HANDLE_VALUE)
+        throw cannotCreate;
+    m_finalPath = toUtf8(finalPath);
+    m_tempPath = toUtf8(tempPath);
+    m_handle = valueOf(file);
+    m_open = true;
+
+    // The new file takes the old one's attributes (hidden, system...), as ReplaceFileW would
+    // on NTFS; not every system's ReplaceFileW carries them over.
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes =
+        (attributes & kKeptAttributes) != 0 ? attributes & kKeptAttributes : FILE_ATTRIBUTE_NORMAL;
+    if (m_tempPath.empty() || m_finalPath.empty() ||
+        !SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)) {
+        discard();
+        throw cannotCreate;
+    }
+}
+
+FileReplacement::~FileReplacement() {
+    discard();
+}
+
+void FileReplacement::discard() noexcept {
+    if (!m_open)
+        return;
+    CloseHandle(handleOf(m_handle));
+    DeleteFileW(fromCodePage(m_tempPath, CP_UTF8).c_str());
+    m_open = false;
+}
+
+void FileReplacement::write(const char* data, std::size_t size) {
+    while (size > 0) {
+        DWORD written = 0;
+        const auto piece = static_cast<DWORD>(std::min(size, kLargestTransfer));
+        if (!WriteFile(handleOf(m_handle), data, piece, &written, nullptr) || written == 0) {
+            discard();
+            throw WriteFailure("Stream write error");
+        }
+        data += written;
+        size -= written;
+    }
+}
+
+void FileReplacement::commit() {
+    // Delayed write errors (a full disk) show up at the flush or the close.
+    if (!FlushFileBuffers(handleOf(m_handle))) {
+        discard();
+        throw WriteFailure("Stream write error");
+    }
+    m_open = false;
+    const std::wstring tempPath = fromCodePage(m_tempPath, CP_UTF8);
+    if (!CloseHandle(handleOf(m_handle))) {
+        DeleteFileW(tempPath.c_str());
+        throw WriteFailure("Stream write error");
+    }
+
+    const WriteFailure cannotCreate("Cannot create file " + m_targetPath);
+    const std::wstring finalPath = fromCodePage(m_finalPath, CP_UTF8);
+    if (!mayReplace(finalPath)) {
+        DeleteFileW(tempPath.c_str());
+        throw cannotCreate;
+    }
+    if (ReplaceFileW(finalPath.c_str(), tempPath.c_str(), nullptr, 0, nullptr, nullptr))
+        return;
+    const DWORD error = GetLastError();
+    constexpr DWORD kMoveFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+        // The old file is gone already and the new one is whole: move it into place. Should
+        // that fail too, it stays where it is, for it now holds the map's only copy.
+        if (MoveFileExW(tempPath.c_str(), finalPath.c_str(), kMoveFlags))
+            return;
+        throw cannotCreate;
+    }
+    if (replaceNotOffered(error) && MoveFileExW(tempPath.c_str(), finalPath.c_str(), kMoveFlags))
+        return;
+    DeleteFileW(tempPath.c_str());
+    throw cannotCreate;
+}
+
+} // namespace voidpin

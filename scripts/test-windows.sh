@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with mingw-w64 (build-win64) and runs their tests under
+# Wine, in a Wine prefix made for this run and removed after it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+
+echo "== Windows build (build-win64), tests under Wine"
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 -j"$jobs"
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/voidpin-wine.XXXXXX")
+cleanup() {
+    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+# No display here: Wine says so while it sets the prefix up, which is expected.
+if ! wineboot -i >"$prefix.log" 2>&1; then
+    cat "$prefix.log" >&2
+    rm -f "$prefix.log"
+    exit 1
+fi
+rm -f "$prefix.log"
+
+ctest --preset win64 -j"$jobs"

@@ -1,0 +1,114 @@
+// The test support's system side on Linux and the like.
+#include "support/ScratchFolder.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace voidpin::testing {
+
+ScratchFolder::ScratchFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/voidpin-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a scratch folder");
+    m_path = pattern;
+}
+
+ScratchFolder::~ScratchFolder() {
+    // Undo what fault tests leave behind, quietly, then remove everything.
+    const std::string quoted = shellQuoted(m_path);
+    const std::string cleanup = "for m in $(awk '{print $2}' /proc/mounts | grep -F " + quoted +
+                                " | sort -r); do umount \"$m\"; done 2>/dev/null; "
+                                "chattr -R -i " +
+                                quoted + " 2>/dev/null; chmod -R u+rwx " + quoted +
+                                " 2>/dev/null; rm -rf " + quoted;
+    (void)std::system(cleanup.c_str());
+}
+
+std::string ScratchFolder::makeFolder(const std::string& name) const {
+    const std::string path = file(name);
+    if (::mkdir(path.c_str(), 0755) != 0)
+        throw std::runtime_error("cannot make " + path);
+    return path;
+}
+
+FileSnapshot FileSnapshot::of(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        throw std::runtime_error("cannot stat " + path);
+    return FileSnapshot{readBytes(path), info.st_mtim, info.st_mode};
+}
+
+std::string folderListing(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* folder = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const auto& name : names)
+        listing += name + "\n";
+    return listing;
+}
+
+bool makeReadOnly(const std::string& path) {
+    return ::chmod(path.c_str(), 0444) == 0;
+}
+
+bool runningAsRoot() {
+    return ::geteuid() == 0;
+}
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+CommandResult runShell(const std::string& commandLine) {
+    ScratchFolder capture;
+    const std::string outPath = capture.file("out");
+    const std::string errPath = capture.file("err");
+    const std::string full = "( " + commandLine + " ) >" + shellQuoted(outPath) + " 2>" +
+                             shellQuoted(errPath) + " </dev/null";
+    const int status = std::system(full.c_str());
+    CommandResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readBytes(outPath);
+    result.err = readBytes(errPath);
+    return result;
+}
+
+CommandResult runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    std::string commandLine = shellQuoted(program);
+    for (const auto& argument : arguments)
+        commandLine += " " + shellQuoted(argument);
+    return runShell(commandLine);
+}
+
+std::string programBeside(const std::string& name) {
+    char self[PATH_MAX];
+    const ssize_t size = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (size <= 0)
+        throw std::runtime_error("cannot find the running program");
+    return folderOf(std::string(self, static_cast<std::size_t>(size))) + "/" + name;
+}
+
+} // namespace voidpin::testing
