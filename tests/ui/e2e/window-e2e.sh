@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# The real program on a virtual X server with a real window manager, driven like a user
+# with xdotool: where the window opens, what it shows, the file dialogs, marking, the
+# drag of the title strip and "X". Starts its own Xvfb and openbox and stops them by PID.
+# Usage: window-e2e.sh path/to/voidpin
+set -uo pipefail
+
+VOIDPIN=${1:?usage: window-e2e.sh path/to/voidpin}
+ACCENT='#F5E483'
+WHITE='#FFFFFF'
+BLACK='#000000'
+
+passed=0
+failed=0
+XVFB_PID=""
+WM_PID=""
+APP_PID=""
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/voidpin-e2e.XXXXXX")
+
+die() {
+    echo "window-e2e: $*" >&2
+    exit 1
+}
+
+stop() {
+    local pid=$1
+    if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
+}
+
+cleanup() {
+    stop "$APP_PID"
+    stop "$WM_PID"
+    stop "$XVFB_PID"
+    if ((failed > 0)) && [[ -f $WORK/shot.png ]]; then
+        cp "$WORK/shot.png" "${TMPDIR:-/tmp}/voidpin-e2e-last-failure.png"
+        echo "window-e2e: last screenshot kept in ${TMPDIR:-/tmp}/voidpin-e2e-last-failure.png"
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+check() { # check "what" command...
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok     $what"
+        passed=$((passed + 1))
+    else
+        echo "FAILED $what"
+        failed=$((failed + 1))
+    fi
+}
+
+# Polls a command until it succeeds, up to the given number of tenths of a second.
+wait_for() {
+    local tenths=$1
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
+    command -v "$tool" >/dev/null || die "$tool is missing: run scripts/install-deps.sh"
+done
+[[ -x $VOIDPIN ]] || die "no program at $VOIDPIN: build it first"
+
+# Xvfb chooses a free display number itself and writes it once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+wait_for 100 grep -q '[0-9]' "$WORK/display" ||
+    die "Xvfb did not start within 10 s: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
+
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+WM_PID=$!
+wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    die "openbox did not take the display $DISPLAY within 10 s: $(cat "$WORK/openbox.log")"
+
+mkdir -m 700 "$WORK/runtime" "$WORK/maps"
+export XDG_RUNTIME_DIR="$WORK/runtime"
+printf '1024.000000 -512.500000 64.250000\n0 0 0\n' >"$WORK/maps/e1m1.lin"
+printf '{\n"classname" "worldspawn"\n}\n' >"$WORK/maps/e1m1.map"
+
+# Started in the maps folder, where the file dialogs open.
+(cd "$WORK/maps" && exec "$VOIDPIN") >"$WORK/voidpin.log" 2>&1 &
+APP_PID=$!
+wait_for 150 xdotool search --onlyvisible --name '^Voidpin 0\.1B$' ||
+    die "the window did not appear within 15 s: $(cat "$WORK/voidpin.log")"
+WID=$(xdotool search --onlyvisible --name '^Voidpin 0\.1B$' | head -n1)
+
+geometry() { # prints "left top width height" of the window
+    xwininfo -id "$WID" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# A screenshot of the window's 199 x 200 pixels as "x,y #RRGGBB" lines.
+shoot() {
+    local left top
+    read -r left top _ < <(geometry)
+    import -window root "$WORK/shot.png"
+    convert "$WORK/shot.png" -crop "199x200+$left+$top" +repage -depth 8 txt:- |
+        awk 'NR > 1 {sub(":", "", $1); print $1, $3}' >"$WORK/shot.txt"
+}
+pixel_is() { grep -qx "$1,$2 $3" "$WORK/shot.txt"; }
+# Number of pixels of a colour in the rectangle left, top, right, bottom (inclusive).
+count_in() {
+    awk -v l="$1" -v t="$2" -v r="$3" -v b="$4" -v c="$5" '
+        {split($1, p, ","); if (p[1] >= l && p[1] <= r && p[2] >= t && p[2] <= b && $2 == c) n++}
+        END {print n + 0}' "$WORK/shot.txt"
+}
+lit() { (($(count_in "$@" "$ACCENT") > 0)); }
+unlit() { (($(count_in "$@" "$ACCENT") == 0)); }
+# Takes screenshots until the condition holds on one, for up to two seconds: the window may
+# not have repainted yet when the pointer has just moved.
+shows() {
+    for _ in $(seq 20); do
+        shoot
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Moves the pointer to a window pixel in two steps, so that the last step is a real move.
+point_at() {
+    local left top
+    read -r left top _ < <(geometry)
+    xdotool mousemove $((left + $1 - 1)) $((top + $2))
+    sleep 0.1
+    xdotool mousemove $((left + $1)) $((top + $2))
+    sleep 0.3
+}
+
+# Answers an open-file dialog with a name in its folder. Enter may first close the name
+# box's completion list, so it is pressed until the dialog has gone.
+answer_dialog() {
+    local title=$1 name=$2 dialog
+    wait_for 100 xdotool search --onlyvisible --name "^$title\$" || return 1
+    dialog=$(xdotool search --onlyvisible --name "^$title\$" | head -n1)
+    sleep 0.3
+    xdotool type --delay 20 "$name"
+    for _ in 1 2 3; do
+        xdotool key Return
+        wait_for 10 sh -c "! xdotool search --onlyvisible --name '^$title\$'" && return 0
+    done
+    return 1
+}
+
+# Waits for a message box with this caption and closes it with Enter.
+close_box() {
+    wait_for 100 xdotool search --onlyvisible --name "^$1\$" || return 1
+    sleep 0.2
+    xdotool key Return
+    wait_for 50 sh -c "! xdotool search --onlyvisible --name '^$1\$'"
+}
+
+# --- Start: place, size, no frame, above other windows, its look.
+check "opens at (199, 112), 199 x 200" [ "$(geometry)" = "199 112 199 200" ]
+check "stays on top (_NET_WM_STATE_ABOVE)" \
+    wait_for 30 sh -c "xprop -id $WID _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+point_at 150 190
+check "outline: single line top and left, double right and bottom" \
+    shows eval 'pixel_is 0 0 $WHITE && pixel_is 198 0 $WHITE && pixel_is 0 199 $WHITE &&
+          pixel_is 197 100 $WHITE && pixel_is 198 100 $WHITE && pixel_is 196 100 $BLACK &&
+          pixel_is 100 198 $WHITE && pixel_is 100 199 $WHITE && pixel_is 100 197 $BLACK &&
+          pixel_is 1 100 $BLACK'
+check "title strip's bottom edge at y 24 across the window" \
+    shows eval 'pixel_is 1 24 $WHITE && pixel_is 197 24 $WHITE && pixel_is 100 23 $BLACK'
+check "frames outlined and filled black" \
+    shows eval 'pixel_is 174 4 $WHITE && pixel_is 193 20 $WHITE && pixel_is 176 6 $BLACK &&
+          pixel_is 102 150 $WHITE && pixel_is 190 165 $WHITE && pixel_is 103 164 $BLACK &&
+          pixel_is 6 86 $WHITE && pixel_is 82 102 $WHITE && pixel_is 7 87 $BLACK'
+check "file labels and fields in AccentColor, captions white" \
+    shows eval 'lit 62 33 192 45 && lit 7 87 81 101 && unlit 117 151 175 163 && unlit 18 151 80 163'
+
+# --- Mark Leak lights only once both files are chosen.
+point_at 140 156
+shoot
+check "Mark Leak stays white without files" unlit 117 151 175 163
+point_at 30 155
+xdotool click 1
+check "the leak file's dialog takes a name" answer_dialog "Please select LeakFile" e1m1.lin
+check "the map file's dialog takes a name" answer_dialog "Please select MapFile" e1m1.map
+point_at 150 190
+point_at 140 156
+check "Mark Leak lights once both files are chosen" shows lit 117 151 175 163
+
+# --- A double click on Mark Leak marks the map once.
+xdotool click --repeat 2 --delay 60 1
+check "Mark Leak reports \"Information\"" close_box Information
+sleep 0.5
+check "no second box" sh -c "! xdotool search --onlyvisible --name '^Information\$'"
+check "the map holds exactly one marker" [ "$(grep -c LEAK_MARK "$WORK/maps/e1m1.map")" = 1 ]
+
+# --- A failure shows the error box captioned with the program's name; the window goes on.
+rm "$WORK/maps/e1m1.lin"
+point_at 141 156
+xdotool click 1
+check "a missing leak file gives the error box \"Voidpin\"" close_box Voidpin
+
+# --- Dragging the title strip moves the window, once dragging is armed.
+point_at 120 10
+read -r left top _ < <(geometry)
+xdotool mousedown 1
+sleep 0.3
+for step in 1 2 3 4 5; do
+    xdotool mousemove $((left + 120 + step * 20)) $((top + 10 + step * 12))
+    sleep 0.1
+done
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+check "the window followed the drag by (100, 60)" [ "$(geometry)" = "299 172 199 200" ]
+
+# --- "X" ends the program with exit code 0.
+point_at 185 12
+xdotool click 1
+if wait_for 100 sh -c "! kill -0 $APP_PID"; then
+    wait "$APP_PID"
+    code=$?
+    APP_PID=""
+    check "X ends the program with exit code 0" [ "$code" = 0 ]
+else
+    check "X ends the program" false
+fi
+
+echo "$passed passed, $failed failed"
+((failed == 0))

@@ -1,0 +1,11 @@
+#include "FormHarness.h"
+
+#include "ui/Layout.h"
+
+namespace voidpin::test {
+
+void FakePlatform::repaintControl(const Control& control) {
+    repaints.emplace_back(control.Spec->Name);
+}
+
+} // namespace voidpin::test

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ui/FormPlatform.h"
+#include "ui/Unit1.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace voidpin::test {
+
+// Stands in for the system: records what the window asked for and answers from scripts.
+class FakePlatform : public FormPlatform {
+public:
+    struct Box {
+        std::string text;
+        std::string caption;
+        BoxIcon icon;
+    };
+    struct Dialog {
+        std::string title;
+        std::string filterDescription;
+        std::string pattern;
+    };
+
+    std::vector<Box> boxes;
+    std::vector<Dialog> dialogs;
+    std::deque<std::string> dialogAnswers; // one per dialog; empty text is a cancel
+    std::function<void()> whileDialogOpen;
+    int closes = 0;
+    std::vector<std::string> repaints;
+    ScreenPoint cursor;
+    ScreenPoint window{199, 112};
+    std::int32_t defaultAnswer = kHitClient;
+    bool systemMoveWorks = true;
+    int systemMoves = 0;
+    std::vector<ScreenPoint> moves;
+    char separator = '/';
+    std::string executable = "/usr/local/bin/voidpin";
+
+    void showMessageBox(const std::string& text, const std::string& caption,
+                        BoxIcon icon) override {
+        boxes.push_back({text, caption, icon});
+    }
+    std::string openFileName(const std::string& title, const std::string& filterDescription,
+                             const std::string& pattern) override {
+        dialogs.push_back({title, filterDescription, pattern});
+        if (whileDialogOpen) {
+            whileDialogOpen();
+        }
+        std::string answer;
+        if (!dialogAnswers.empty()) {
+            answer = dialogAnswers.front();
+            dialogAnswers.pop_front();
+        }
+        return answer;
+    }
+    void closeWindow() override { ++closes; }
+    void repaintControl(const Control& control) override;
+    ScreenPoint cursorPos() const override { return cursor; }
+    ScreenPoint windowPos() const override { return window; }
+    std::int32_t defaultHitTest(const HitTestMessage&) const override { return defaultAnswer; }
+    bool startSystemMove() override {
+        ++systemMoves;
+        return systemMoveWorks;
+    }
+    void moveWindow(ScreenPoint topLeft) override {
+        moves.push_back(topLeft);
+        window = topLeft;
+    }
+    char pathSeparator() const override { return separator; }
+    std::string executablePath() const override { return executable; }
+};
+
+// A fresh window over a fake system, and a pointer that moves in window pixels.
+struct FormHarness {
+    FakePlatform fake;
+    TForm1 form{fake};
+
+    void move(int x, int y) {
+        fake.cursor = {fake.window.x + x, fake.window.y + y};
+        form.pointerMove(x, y);
+    }
+    void press(int x, int y, MouseButton button = MouseButton::Left) {
+        fake.cursor = {fake.window.x + x, fake.window.y + y};
+        form.pointerDown(x, y, button);
+    }
+    void release(int x, int y, MouseButton button = MouseButton::Left) {
+        fake.cursor = {fake.window.x + x, fake.window.y + y};
+        form.pointerUp(x, y, button);
+    }
+    void click(int x, int y) {
+        press(x, y);
+        release(x, y);
+    }
+    // As the systems deliver it: a click, then a second press that ends the double click.
+    void doubleClick(int x, int y) {
+        click(x, y);
+        press(x, y);
+        form.pointerDoubleClick();
+        release(x, y);
+    }
+};
+
+} // namespace voidpin::test

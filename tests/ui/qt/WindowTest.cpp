@@ -1,0 +1,377 @@
+// The Qt window offscreen: what it shows, what it asks, and how it answers the pointer.
+#include "ModalDriver.h"
+
+#include "ui/Layout.h"
+#include "ui/qt/Fonts.h"
+#include "ui/qt/VoidpinWindow.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using voidpin::test::ModalDriver;
+
+namespace {
+
+const QColor kWhiteQ(255, 255, 255);
+const QColor kBlackQ(0, 0, 0);
+const QColor kAccentQ(245, 228, 131);
+const QColor kGreyQ(128, 128, 128);
+
+const QPoint kSelectFiles(30, 155);
+const QPoint kMarkLeak(140, 156);
+const QPoint kClose(185, 12);
+
+int countPixels(const QImage& image, const QRect& area, const QColor& color) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            count += image.pixelColor(x, y) == color ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+QRect boundsOf(const voidpin::Control& control) {
+    const voidpin::Rect& r = control.Spec->Bounds;
+    return {r.left, r.top, r.width, r.height};
+}
+
+struct BoxSeen {
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+};
+
+ModalDriver::Step acceptBox(BoxSeen& seen) {
+    return [&seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        seen = {box->text(), box->windowTitle(), box->icon(),
+                static_cast<int>(box->buttons().size())};
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
+struct DialogSeen {
+    QString title;
+    QStringList filters;
+    QFileDialog::FileMode mode = QFileDialog::ExistingFile;
+};
+
+// Goes to the file's folder, types its name into the file name box and clicks "Open", as a
+// user would. The name need not exist.
+ModalDriver::Step typeFileName(const QString& path, DialogSeen& seen) {
+    return [path, &seen](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY(dialog != nullptr);
+        seen = {dialog->windowTitle(), dialog->nameFilters(), dialog->fileMode()};
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit != nullptr);
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        QTest::keyClicks(edit, QFileInfo(path).fileName());
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QVERIFY(buttons != nullptr);
+        QTRY_VERIFY(buttons->button(QDialogButtonBox::Open)->isEnabled());
+        buttons->button(QDialogButtonBox::Open)->click();
+    };
+}
+
+ModalDriver::Step cancelDialog(std::function<void()> meanwhile = {}) {
+    return [meanwhile](QWidget* modal) {
+        if (meanwhile) {
+            meanwhile();
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    };
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<voidpin::VoidpinWindow> m_window;
+
+    voidpin::TForm1& form() { return m_window->form(); }
+    QWidget& widget() { return m_window->widget(); }
+    QLineEdit* edit(const char* name) {
+        return widget().findChild<QLineEdit*>(QString::fromUtf8(name));
+    }
+
+private slots:
+    void init() {
+        m_window = std::make_unique<voidpin::VoidpinWindow>();
+        widget().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget()));
+    }
+    void cleanup() { m_window.reset(); }
+
+    void startsAtItsPlaceWithItsDefaults() {
+        QCOMPARE(widget().pos(), QPoint(199, 112));
+        QCOMPARE(widget().size(), QSize(199, 200));
+        QCOMPARE(widget().frameGeometry(), widget().geometry());
+        QVERIFY(widget().windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(widget().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(widget().windowTitle(), QStringLiteral("Voidpin 0.1B"));
+        QCOMPARE(edit("texture")->text(), QStringLiteral("RED"));
+        QCOMPARE(edit("EntityClass")->text(), QStringLiteral("LEAK_MARK"));
+        QCOMPARE(edit("entityname")->text(), QStringLiteral("My_Leak"));
+        QCOMPARE(edit("xxzzyy")->text(), QStringLiteral("20,200,20"));
+        QCOMPARE(edit("xxzzyy")->geometry(), QRect(117, 126, 70, 15));
+        QCOMPARE(form().PointFileLabel.Text, "<None>");
+        QCOMPARE(form().MapFileLabel.Text, "<None>");
+    }
+
+    void usesTahoma() {
+        const QFontInfo regular(voidpin::formFont(voidpin::Look::WindowFont));
+        QCOMPARE(regular.family(), QStringLiteral("Tahoma"));
+        QCOMPARE(regular.pixelSize(), 11);
+        const QFontInfo bold(voidpin::formFont(voidpin::Look::BoldFont));
+        QCOMPARE(bold.family(), QStringLiteral("Tahoma"));
+        QCOMPARE(bold.styleName(), QStringLiteral("Bold"));
+        QCOMPARE(QFontInfo(edit("texture")->font()).family(), QStringLiteral("Tahoma"));
+    }
+
+    void focusStartsInTextureAndTabCyclesTheFields() {
+        widget().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&widget()));
+        QCOMPARE(QApplication::focusWidget(), edit("texture"));
+        QVERIFY(!edit("texture")->hasSelectedText());
+        for (const char* next : {"EntityClass", "entityname", "xxzzyy", "texture"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), edit(next));
+            QVERIFY2(!edit(next)->hasSelectedText(), next);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), edit("xxzzyy"));
+        QVERIFY(!edit("xxzzyy")->hasSelectedText());
+    }
+
+    void paintsOutlinesFillsAndTexts() {
+        const QImage image = widget().grab().toImage();
+        const struct {
+            QPoint at;
+            QColor color;
+        } pixels[] = {
+            {{0, 0}, kWhiteQ},     {{198, 0}, kWhiteQ},   {{0, 199}, kWhiteQ},
+            {{198, 199}, kWhiteQ}, {{197, 100}, kWhiteQ}, {{100, 198}, kWhiteQ},
+            {{196, 100}, kBlackQ}, {{100, 197}, kBlackQ}, {{1, 100}, kBlackQ},
+            {{100, 24}, kWhiteQ},  {{198, 24}, kWhiteQ},  {{100, 23}, kBlackQ},
+            {{100, 25}, kBlackQ},  {{174, 4}, kWhiteQ},   {{193, 20}, kWhiteQ},
+            {{176, 6}, kBlackQ},   {{102, 150}, kWhiteQ}, {{190, 165}, kWhiteQ},
+            {{103, 164}, kBlackQ}, {{6, 86}, kWhiteQ},    {{82, 102}, kWhiteQ},
+            {{7, 87}, kBlackQ},    {{81, 101}, kBlackQ},  {{189, 95}, kBlackQ},
+        };
+        for (const auto& p : pixels) {
+            QVERIFY2(image.pixelColor(p.at) == p.color,
+                     qPrintable(QStringLiteral("pixel %1,%2 is %3")
+                                    .arg(p.at.x())
+                                    .arg(p.at.y())
+                                    .arg(image.pixelColor(p.at).name())));
+        }
+        // Texts in their colours, and nothing of a label outside its rectangle.
+        QVERIFY(countPixels(image, boundsOf(form().Label10), kWhiteQ) > 20);
+        QVERIFY(countPixels(image, boundsOf(form().PointFileLabel), kAccentQ) > 20);
+        QVERIFY(countPixels(image, boundsOf(form().texture), kAccentQ) > 10);
+        QVERIFY(countPixels(image, boundsOf(form().Label7), kWhiteQ) > 5);
+        QVERIFY(countPixels(image, boundsOf(form().Label4), kGreyQ) > 20);
+        QCOMPARE(countPixels(image, boundsOf(form().Label4), kWhiteQ), 0);
+        QCOMPARE(countPixels(image, QRect(148, 170, 48, 25), kGreyQ), 0);
+        // The text sits in the 13-pixel cell the layout was made for: its baseline (the
+        // lowest row of "Mark Leak", which has no descender) 11 pixels below the top.
+        int lowestRow = -1;
+        for (int y = 151; y <= 163; ++y) {
+            if (countPixels(image, QRect(117, y, 59, 1), kWhiteQ) > 0) {
+                lowestRow = y;
+            }
+        }
+        QCOMPARE(lowestRow, 151 + 10);
+    }
+
+    void cutsALongFileNameAtTheLabelsEdge() {
+        QTemporaryDir folder;
+        const QString longName = folder.filePath(
+            QStringLiteral("a_leak_file_with_a_name_far_too_long_for_its_label.lin"));
+        DialogSeen leakDialog;
+        DialogSeen mapDialog;
+        ModalDriver driver({typeFileName(longName, leakDialog), cancelDialog()});
+        QTest::mouseClick(&widget(), Qt::LeftButton, {}, kSelectFiles);
+        QCOMPARE(form().PointFileLabel.Text,
+                 "a_leak_file_with_a_name_far_too_long_for_its_label.lin");
+        const QImage image = widget().grab().toImage();
+        QVERIFY(countPixels(image, QRect(180, 33, 13, 13), kAccentQ) > 0);
+        QCOMPARE(countPixels(image, QRect(193, 26, 4, 20), kAccentQ), 0);
+    }
+
+    void lightsTheButtonsUnderThePointer() {
+        auto litPixels = [this](const voidpin::Control& caption) {
+            return countPixels(widget().grab().toImage(), boundsOf(caption), kAccentQ);
+        };
+        QTest::mouseMove(&widget(), QPoint(7, 150));
+        QVERIFY(litPixels(form().Label6) > 20);
+        QTest::mouseMove(&widget(), kClose);
+        QVERIFY(litPixels(form().Label7) > 5);
+        QTest::mouseMove(&widget(), QPoint(190, 190));
+        QCOMPARE(litPixels(form().Label6), 0);
+        QCOMPARE(litPixels(form().Label7), 0);
+
+        QTest::mouseMove(&widget(), kMarkLeak);
+        QCOMPARE(litPixels(form().Label3), 0); // no files chosen yet
+        form().LeakFileName = "/maps/a.lin";
+        form().MapFileName = "/maps/a.map";
+        QTest::mouseMove(&widget(), kMarkLeak + QPoint(1, 0));
+        QVERIFY(litPixels(form().Label3) > 20);
+    }
+
+    void markLeakWithoutFilesAsksForThem() {
+        BoxSeen box;
+        ModalDriver driver({acceptBox(box)});
+        QTest::mouseClick(&widget(), Qt::LeftButton, {}, kMarkLeak);
+        QCOMPARE(driver.answered(), std::size_t(1));
+        QCOMPARE(box.text, QStringLiteral("Please select leakfile and mapfile"));
+        QCOMPARE(box.caption, QStringLiteral("Error"));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(box.buttons, 1);
+    }
+
+    void selectFilesThenMarkLeakMarksTheMap() {
+        QTemporaryDir folder;
+        const QString leak = folder.filePath(QStringLiteral("e1m1.lin"));
+        const QString map = folder.filePath(QStringLiteral("e1m1.map"));
+        QFile leakFile(leak);
+        QVERIFY(leakFile.open(QIODevice::WriteOnly));
+        leakFile.write("1024.000000 -512.500000 64.250000\n");
+        leakFile.close();
+        QFile mapFile(map);
+        QVERIFY(mapFile.open(QIODevice::WriteOnly));
+        mapFile.write("{\n\"classname\" \"worldspawn\"\n}\n");
+        mapFile.close();
+
+        DialogSeen leakDialog;
+        DialogSeen mapDialog;
+        std::string leakLabelWhileMapDialogOpen;
+        std::size_t dialogsAnswered = 0;
+        {
+            ModalDriver driver({typeFileName(leak, leakDialog), [&](QWidget* modal) {
+                                    leakLabelWhileMapDialogOpen = form().PointFileLabel.Text;
+                                    typeFileName(map, mapDialog)(modal);
+                                }});
+            QTest::mouseClick(&widget(), Qt::LeftButton, {}, kSelectFiles);
+            dialogsAnswered = driver.answered();
+        }
+        QCOMPARE(dialogsAnswered, std::size_t(2));
+        QCOMPARE(leakDialog.title, QStringLiteral("Please select LeakFile"));
+        QCOMPARE(leakDialog.filters, QStringList{QStringLiteral("LeakFiles (*.lin)")});
+        QCOMPARE(leakDialog.mode, QFileDialog::AnyFile);
+        QCOMPARE(mapDialog.title, QStringLiteral("Please select MapFile"));
+        QCOMPARE(mapDialog.filters, QStringList{QStringLiteral("MapFiles (*.map)")});
+        QCOMPARE(leakLabelWhileMapDialogOpen, "<None>");
+        QCOMPARE(QString::fromStdString(form().LeakFileName), leak);
+        QCOMPARE(QString::fromStdString(form().MapFileName), map);
+        QCOMPARE(form().PointFileLabel.Text, "e1m1.lin");
+        QCOMPARE(form().MapFileLabel.Text, "e1m1.map");
+
+        BoxSeen box;
+        ModalDriver boxDriver({acceptBox(box)});
+        QTest::mouseClick(&widget(), Qt::LeftButton, {}, kMarkLeak);
+        QCOMPARE(box.text, QStringLiteral("Leak has been marked"));
+        QCOMPARE(box.caption, QStringLiteral("Information"));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(form().LeakX, 1024);
+        QCOMPARE(form().LeakY, -512);
+        QVERIFY(mapFile.open(QIODevice::ReadOnly));
+        const QByteArray marked = mapFile.readAll();
+        QVERIFY(marked.startsWith("{\r\n\"classname\" \"worldspawn\"\r\n}\r\n"));
+        QVERIFY(marked.contains("\"LEAK_MARK\""));
+        QVERIFY(marked.contains("\"My_Leak\""));
+    }
+
+    void aTypedNewNameIsKeptAndACancelEmptiesItsPath() {
+        QTemporaryDir folder;
+        const QString typed = folder.filePath(QStringLiteral("not-there-yet.lin"));
+        DialogSeen leakDialog;
+        ModalDriver driver({typeFileName(typed, leakDialog), cancelDialog()});
+        QTest::mouseClick(&widget(), Qt::LeftButton, {}, kSelectFiles);
+        QCOMPARE(QString::fromStdString(form().LeakFileName), typed);
+        QCOMPARE(form().MapFileName, "");
+        QCOMPARE(form().PointFileLabel.Text, "not-there-yet.lin");
+        QCOMPARE(form().MapFileLabel.Text, "");
+    }
+
+    void aDoubleClickSelectsFilesOnce() {
+        ModalDriver driver({cancelDialog(), cancelDialog()});
+        QTest::mouseClick(&widget(), Qt::LeftButton, {}, kSelectFiles);
+        QTest::mousePress(&widget(), Qt::LeftButton, {}, kSelectFiles);
+        QTest::mouseDClick(&widget(), Qt::LeftButton, {}, kSelectFiles);
+        QTest::mouseRelease(&widget(), Qt::LeftButton, {}, kSelectFiles);
+        QTest::qWait(50);
+        QCOMPARE(driver.answered(), std::size_t(2));
+        QCOMPARE(driver.uninvited(), 0);
+    }
+
+    void aFailureShowsTheErrorBoxAndTheWindowGoesOn() {
+        QTemporaryDir folder;
+        const std::string missing = folder.filePath(QStringLiteral("gone.lin")).toStdString();
+        form().LeakFileName = missing;
+        form().MapFileName = folder.filePath(QStringLiteral("e1m1.map")).toStdString();
+        BoxSeen error;
+        BoxSeen second;
+        ModalDriver driver({acceptBox(error), acceptBox(second)});
+        QTest::mouseClick(&widget(), Qt::LeftButton, {}, kMarkLeak);
+        QCOMPARE(error.text, QString::fromStdString("Cannot open file " + missing + "."));
+        QCOMPARE(error.caption, QStringLiteral("Voidpin_window_tests"));
+        QCOMPARE(error.icon, QMessageBox::Critical);
+        QCOMPARE(error.buttons, 1);
+        form().LeakFileName.clear();
+        QTest::mouseClick(&widget(), Qt::LeftButton, {}, kMarkLeak);
+        QCOMPARE(second.text, QStringLiteral("Please select leakfile and mapfile"));
+    }
+
+    void theTitleStripDragsTheWindowOnlyOnceArmed() {
+        // Disarmed at start: a press on the title label is an ordinary press.
+        QTest::mouseMove(&widget(), QPoint(50, 10));
+        QTest::mousePress(&widget(), Qt::LeftButton, {}, QPoint(50, 10));
+        QTest::mouseMove(&widget(), QPoint(150, 60));
+        QTest::mouseRelease(&widget(), Qt::LeftButton, {}, QPoint(150, 60));
+        QCOMPARE(widget().pos(), QPoint(199, 112));
+
+        QTest::mouseMove(&widget(), QPoint(120, 10)); // arms dragging
+        QTest::mouseMove(&widget(), QPoint(121, 10));
+        QTest::mousePress(&widget(), Qt::LeftButton, {}, QPoint(50, 10));
+        QTest::mouseMove(&widget(), QPoint(150, 60));
+        QTest::mouseRelease(&widget(), Qt::LeftButton, {}, QPoint(50, 10));
+        QTRY_COMPARE(widget().pos(), QPoint(299, 162));
+    }
+
+    void xClosesTheWindow() {
+        QTest::mousePress(&widget(), Qt::LeftButton, {}, kClose);
+        QTest::mouseRelease(&widget(), Qt::LeftButton, {}, QPoint(120, 100));
+        QVERIFY(widget().isVisible()); // released away from "X": no click
+        QTest::mouseClick(&widget(), Qt::LeftButton, {}, kClose);
+        QVERIFY(!widget().isVisible());
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    voidpin::registerTahoma();
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowTest.moc"

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/Controls.h"
+
+#include <cstdint>
+#include <string>
+
+namespace voidpin {
+
+struct ScreenPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+// Hit-test answers, with the numbers the system's hit-test message uses.
+inline constexpr std::int32_t kHitClient = 1;
+inline constexpr std::int32_t kHitCaption = 2;
+
+// The hit-test message: the pointer's screen position as the system sent it, and the answer.
+struct HitTestMessage {
+    ScreenPoint Pos;
+    std::int32_t Result = 0;
+};
+
+enum class BoxIcon { NoIcon, Stop };
+
+// What the window needs from the system it runs on. A backend implements it over its
+// toolkit; the tests implement it with a fake that records what was asked.
+class FormPlatform {
+public:
+    virtual ~FormPlatform() = default;
+
+    // A box modal to the window with one OK button; returns once the user closed it.
+    virtual void showMessageBox(const std::string& text, const std::string& caption,
+                                BoxIcon icon) = 0;
+
+    // A modal open-file dialog offering one file type, which lets the user browse or type a
+    // name that need not exist. The chosen full path, or empty when none was chosen.
+    virtual std::string openFileName(const std::string& title, const std::string& filterDescription,
+                                     const std::string& pattern) = 0;
+
+    // Closes the main window, which ends the program once the current event is handled.
+    virtual void closeWindow() = 0;
+
+    // Draws the control again: its caption or its colour has changed.
+    virtual void repaintControl(const Control& control) = 0;
+
+    // Where the pointer is, and where the window's top-left corner is, in screen pixels.
+    virtual ScreenPoint cursorPos() const = 0;
+    virtual ScreenPoint windowPos() const = 0;
+
+    // The system's own answer to the hit test, before the window's rule is applied.
+    virtual std::int32_t defaultHitTest(const HitTestMessage& message) const = 0;
+
+    // Hands a left-button drag to the system's window-moving procedure. False when the
+    // system will not do it; the window then follows the pointer through moveWindow.
+    virtual bool startSystemMove() = 0;
+    virtual void moveWindow(ScreenPoint topLeft) = 0;
+
+    // The folder separator of this system's paths, and the path of the running program.
+    virtual char pathSeparator() const = 0;
+    virtual std::string executablePath() const = 0;
+};
+
+} // namespace voidpin

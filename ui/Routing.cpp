@@ -1,0 +1,20 @@
+#include "ui/Routing.h"
+
+namespace voidpin {
+
+const ControlSpec* pointerReceiverAt(int x, int y) {
+    for (const ControlSpec& entry : kFormLayout) {
+        if (entry.Kind == ControlKind::Edit && entry.Bounds.contains(x, y)) {
+            return &entry;
+        }
+    }
+    for (auto it = kFormLayout.rbegin(); it != kFormLayout.rend(); ++it) {
+        const bool drawn = it->Kind == ControlKind::Shape || it->Kind == ControlKind::Label;
+        if (drawn && it->Bounds.contains(x, y)) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace voidpin

@@ -1,0 +1,190 @@
+#include "ui/Unit1.h"
+
+#include "core/MarkLeak.h"
+#include "ui/Layout.h"
+#include "ui/WindowText.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace voidpin {
+
+namespace {
+
+Color initialFontColor(Look look) {
+    switch (look) {
+    case Look::AccentFont:
+    case Look::EditField:
+        return kAccentColor;
+    case Look::GreyFont:
+        return kGrey;
+    default:
+        return kWhite;
+    }
+}
+
+std::array<Control, kControlCount> createControls() {
+    std::array<Control, kControlCount> controls;
+    for (std::size_t i = 0; i < kControlCount; ++i) {
+        controls[i] =
+            Control{&kFormLayout[i], kFormLayout[i].Text, initialFontColor(kFormLayout[i].look)};
+    }
+    return controls;
+}
+
+} // namespace
+
+TForm1::TForm1(FormPlatform& platform)
+    : m_platform(platform), m_controls(createControls()), Memo2(controlNamed("Memo2")),
+      Label4(controlNamed("Label4")), Shape2(controlNamed("Shape2")),
+      Label6(controlNamed("Label6")), Shape1(controlNamed("Shape1")),
+      pfilelabel(controlNamed("pfilelabel")), mfilelabel(controlNamed("mfilelabel")),
+      PointFileLabel(controlNamed("PointFileLabel")), MapFileLabel(controlNamed("MapFileLabel")),
+      Label10(controlNamed("Label10")), Shape3(controlNamed("Shape3")),
+      Label7(controlNamed("Label7")), Shape7(controlNamed("Shape7")),
+      Label3(controlNamed("Label3")), Shape9(controlNamed("Shape9")),
+      Shape8(controlNamed("Shape8")), Label5(controlNamed("Label5")),
+      texture(controlNamed("texture")), Shape10(controlNamed("Shape10")),
+      Label8(controlNamed("Label8")), EntityClass(controlNamed("EntityClass")),
+      Shape11(controlNamed("Shape11")), Label9(controlNamed("Label9")),
+      entityname(controlNamed("entityname")), Shape12(controlNamed("Shape12")),
+      Label12(controlNamed("Label12")), xxzzyy(controlNamed("xxzzyy")),
+      Shape13(controlNamed("Shape13")),
+      m_applicationTitle(applicationTitle(platform.executablePath(), platform.pathSeparator())) {
+    FormCreate(nullptr);
+}
+
+Control& TForm1::controlNamed(const char* name) {
+    for (Control& control : m_controls) {
+        if (std::strcmp(control.Spec->Name, name) == 0) {
+            return control;
+        }
+    }
+    throw std::logic_error(std::string("no control named ") + name + " in the layout");
+}
+
+Control& TForm1::controlOf(const ControlSpec& entry) {
+    return m_controls[static_cast<std::size_t>(&entry - kFormLayout.data())];
+}
+
+void TForm1::FormCreate(Control* /*Sender*/) {
+    TitleDragArmed = 0;
+}
+
+void TForm1::Label3Click(Control* /*Sender*/) {
+    PointAndSize used;
+    const MarkResult result = MarkLeak(LeakFileName, MapFileName, texture.Text, EntityClass.Text,
+                                       entityname.Text, xxzzyy.Text, &used);
+    if (result == MarkResult::PathsMissing) {
+        m_platform.showMessageBox("Please select leakfile and mapfile", "Error", BoxIcon::NoIcon);
+        return;
+    }
+    LeakX = used.point.x;
+    LeakY = used.point.y;
+    LeakZ = used.point.z;
+    SizeX = used.size.x;
+    SizeY = used.size.y;
+    SizeZ = used.size.z;
+    m_platform.showMessageBox("Leak has been marked", "Information", BoxIcon::NoIcon);
+}
+
+void TForm1::Label6Click(Control* /*Sender*/) {
+    // Both dialogs run, a cancelled one emptying its path; the labels follow only after both.
+    LeakFileName = m_platform.openFileName("Please select LeakFile", "LeakFiles (*.lin)", "*.lin");
+    MapFileName = m_platform.openFileName("Please select MapFile", "MapFiles (*.map)", "*.map");
+    setCaption(PointFileLabel, displayName(LeakFileName, m_platform.pathSeparator()));
+    setCaption(MapFileLabel, displayName(MapFileName, m_platform.pathSeparator()));
+}
+
+void TForm1::Label7Click(Control* /*Sender*/) {
+    m_platform.closeWindow();
+}
+
+void TForm1::FormMouseMove(Control*, ShiftState, int, int) {
+    setFontColor(Label6, kWhite);
+    setFontColor(Label7, kWhite);
+    setFontColor(Label3, kWhite);
+    TitleDragArmed = 0;
+}
+
+void TForm1::Shape9MouseMove(Control*, ShiftState, int, int) {
+    setFontColor(Label6, kWhite);
+    setFontColor(Label7, kWhite);
+    setFontColor(Label3, kWhite);
+}
+
+void TForm1::Shape8MouseMove(Control*, ShiftState, int, int) {
+    setFontColor(Label6, kWhite);
+    setFontColor(Label7, kWhite);
+    setFontColor(Label3, kWhite);
+    TitleDragArmed = 0;
+}
+
+void TForm1::Shape1MouseMove(Control*, ShiftState, int, int) {
+    setFontColor(Label7, kWhite);
+    TitleDragArmed = 1;
+}
+
+void TForm1::Label10MouseMove(Control*, ShiftState, int, int) {
+    TitleDragArmed = 0;
+}
+
+void TForm1::Shape3MouseMove(Control*, ShiftState, int, int) {
+    setFontColor(Label7, kAccentColor);
+    TitleDragArmed = 0;
+}
+
+void TForm1::Label7MouseMove(Control*, ShiftState, int, int) {
+    setFontColor(Label7, kAccentColor);
+    TitleDragArmed = 0;
+}
+
+void TForm1::Shape2MouseMove(Control*, ShiftState, int, int) {
+    setFontColor(Label6, kAccentColor);
+}
+
+void TForm1::Label6MouseDown(Control*, MouseButton, ShiftState, int, int) {
+    setFontColor(Label6, kAccentColor);
+}
+
+// "Mark Leak" lights only once both files are chosen; otherwise it is left as it is.
+void TForm1::Shape7MouseMove(Control*, ShiftState, int, int) {
+    if (bothFilesChosen()) {
+        setFontColor(Label3, kAccentColor);
+    }
+}
+
+void TForm1::Label3MouseMove(Control*, ShiftState, int, int) {
+    if (bothFilesChosen()) {
+        setFontColor(Label3, kAccentColor);
+    }
+}
+
+void TForm1::editChanged(const Control& edit, std::string text) {
+    controlOf(*edit.Spec).Text = std::move(text);
+}
+
+bool TForm1::bothFilesChosen() const {
+    return !LeakFileName.empty() && !MapFileName.empty();
+}
+
+// The handlers set colours at every movement; only a real change is drawn, so moving
+// within one area never makes a caption flicker.
+void TForm1::setFontColor(Control& caption, Color color) {
+    if (caption.FontColor == color) {
+        return;
+    }
+    caption.FontColor = color;
+    m_platform.repaintControl(caption);
+}
+
+void TForm1::setCaption(Control& label, std::string text) {
+    if (label.Text == text) {
+        return;
+    }
+    label.Text = std::move(text);
+    m_platform.repaintControl(label);
+}
+
+} // namespace voidpin

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "ui/Controls.h"
+#include "ui/FormPlatform.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace voidpin {
+
+inline constexpr std::size_t kControlCount = 28;
+
+// The main window without its toolkit: its controls and state, the handlers bound to the
+// controls' events, the delivery of pointer events to them and the hit test that makes the
+// title strip a drag handle. It reaches the screen only through FormPlatform, so the same
+// class runs under every backend and in the tests. Handlers that take a Sender get the
+// control whose event it is, or nullptr for the window itself.
+class TForm1 {
+    // Declared first: the named control references below are bound to this array.
+    FormPlatform& m_platform;
+    std::array<Control, kControlCount> m_controls;
+
+public:
+    explicit TForm1(FormPlatform& platform);
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // The controls in the window's declaration order; m_controls holds them in creation order.
+    Control& Memo2;
+    Control& Label4;
+    Control& Shape2;
+    Control& Label6;
+    Control& Shape1;
+    Control& pfilelabel;
+    Control& mfilelabel;
+    Control& PointFileLabel;
+    Control& MapFileLabel;
+    Control& Label10;
+    Control& Shape3;
+    Control& Label7;
+    Control& Shape7;
+    Control& Label3;
+    Control& Shape9;
+    Control& Shape8;
+    Control& Label5;
+    Control& texture;
+    Control& Shape10;
+    Control& Label8;
+    Control& EntityClass;
+    Control& Shape11;
+    Control& Label9;
+    Control& entityname;
+    Control& Shape12;
+    Control& Label12;
+    Control& xxzzyy;
+    Control& Shape13;
+
+    // The leak point and marker size of the last Mark Leak.
+    std::int32_t LeakX = 0;
+    std::int32_t LeakY = 0;
+    std::int32_t LeakZ = 0;
+    std::int32_t SizeX = 0;
+    std::int32_t SizeY = 0;
+    std::int32_t SizeZ = 0;
+    // 1 while the drag zone of the title strip answers the hit test as the window's caption.
+    std::uint8_t TitleDragArmed = 0;
+    // Full paths of the chosen files; empty while none is chosen.
+    std::string LeakFileName;
+    std::string MapFileName;
+
+    // The window's own events.
+    void FormCreate(Control* Sender);
+    void TitleHitTest(HitTestMessage& Message);
+    void FormMouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+
+    // Commands, bound to the clicks of the three caption labels.
+    void Label3Click(Control* Sender);
+    void Label6Click(Control* Sender);
+    void Label7Click(Control* Sender);
+
+    // Pointer feedback of the text buttons and arming of the title drag.
+    void Shape9MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+    void Shape8MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+    void Shape1MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+    void Label10MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+    void Shape3MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+    void Label7MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+    void Shape2MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+    void Shape7MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+    void Label3MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+    void Label6MouseDown(Control* Sender, MouseButton Button, ShiftState Shift, int X, int Y);
+
+    // Native pointer input, in window pixels. The backend forwards every event as it comes;
+    // which control receives it, and whether it is a click, is decided here.
+    void pointerMove(int x, int y);
+    void pointerDown(int x, int y, MouseButton button);
+    // The press just delivered was the second of a double click, which is no click.
+    void pointerDoubleClick();
+    void pointerUp(int x, int y, MouseButton button);
+
+    // The user changed the text of an edit field.
+    void editChanged(const Control& edit, std::string text);
+
+    // The controls in creation order, which is the order to paint them in.
+    const std::array<Control, kControlCount>& controls() const { return m_controls; }
+    // The caption of the error box, derived from the executable's name.
+    const std::string& applicationTitleText() const { return m_applicationTitle; }
+    // The control that holds the pointer while the left button is down, if any.
+    const Control* capturedControl() const { return m_captured; }
+
+private:
+    Control& controlNamed(const char* name);
+    Control& controlOf(const ControlSpec& entry);
+
+    void setFontColor(Control& caption, Color color);
+    void setCaption(Control& label, std::string text);
+    bool bothFilesChosen() const;
+
+    bool dragZoneIsCaption();
+    void deliverMove(Control* receiver, int x, int y);
+    void deliverDown(Control* receiver, MouseButton button, int x, int y);
+    void deliverClick(Control& receiver);
+    void releaseCapture();
+
+    // Runs one handler; a failure that escapes it is shown in the error box and the window
+    // goes on running.
+    template <class Handler> void dispatch(Handler&& handler) {
+        try {
+            handler();
+        } catch (const std::exception& failure) {
+            showFailure(failure);
+        }
+    }
+    void showFailure(const std::exception& failure);
+
+    std::string m_applicationTitle;
+    ShiftState m_buttons = 0;
+    Control* m_captured = nullptr;
+    bool m_clickPending = false;
+    // A drag of the window that the system left to us: the pointer's offset from the corner.
+    bool m_movingWindow = false;
+    ScreenPoint m_grabOffset;
+};
+
+} // namespace voidpin

@@ -1,0 +1,82 @@
+#include "ui/qt/QtPlatform.h"
+
+#include "ui/Layout.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QWidget>
+#include <QWindow>
+
+namespace voidpin {
+
+void QtPlatform::showMessageBox(const std::string& text, const std::string& caption, BoxIcon icon) {
+    QMessageBox box(icon == BoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
+                    m_window);
+    // Paths and messages are shown as they are, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+std::string QtPlatform::openFileName(const std::string& title, const std::string& filterDescription,
+                                     const std::string& pattern) {
+    QFileDialog dialog(m_window, QString::fromStdString(title));
+    // Qt's own dialog behaves the same on every desktop, and the tests can drive it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name need not exist: opening the file is Mark Leak's business.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QString filter = QString::fromStdString(filterDescription);
+    const QString patternText = QString::fromStdString(pattern);
+    if (!filter.contains(patternText)) {
+        filter += QStringLiteral(" (%1)").arg(patternText);
+    }
+    dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+void QtPlatform::closeWindow() {
+    m_window->close();
+}
+
+void QtPlatform::repaintControl(const Control& control) {
+    const Rect& r = control.Spec->Bounds;
+    m_window->update(r.left, r.top, r.width, r.height);
+}
+
+ScreenPoint QtPlatform::cursorPos() const {
+    const QPoint pos = m_pointerKnown ? m_pointer : QCursor::pos();
+    return {pos.x(), pos.y()};
+}
+
+ScreenPoint QtPlatform::windowPos() const {
+    return {m_window->x(), m_window->y()};
+}
+
+// The window has no frame or bars: every point of it is client area.
+std::int32_t QtPlatform::defaultHitTest(const HitTestMessage&) const {
+    return kHitClient;
+}
+
+bool QtPlatform::startSystemMove() {
+    QWindow* window = m_window->windowHandle();
+    return window != nullptr && window->startSystemMove();
+}
+
+void QtPlatform::moveWindow(ScreenPoint topLeft) {
+    m_window->move(topLeft.x, topLeft.y);
+}
+
+std::string QtPlatform::executablePath() const {
+    return QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+}
+
+} // namespace voidpin

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/FormPlatform.h"
+
+#include <QPoint>
+
+class QWidget;
+
+namespace voidpin {
+
+// The window's system services over Qt Widgets: boxes, file dialogs, closing, repainting
+// and moving the window. The window widget is attached once it exists.
+class QtPlatform : public FormPlatform {
+public:
+    void attach(QWidget* window) { m_window = window; }
+
+    // The screen position of the pointer event being handled: the hit test reads the
+    // pointer there, which stays right while the window moves under it.
+    void notePointer(QPoint globalPos) {
+        m_pointer = globalPos;
+        m_pointerKnown = true;
+    }
+
+    void showMessageBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
+    std::string openFileName(const std::string& title, const std::string& filterDescription,
+                             const std::string& pattern) override;
+    void closeWindow() override;
+    void repaintControl(const Control& control) override;
+    ScreenPoint cursorPos() const override;
+    ScreenPoint windowPos() const override;
+    std::int32_t defaultHitTest(const HitTestMessage& message) const override;
+    bool startSystemMove() override;
+    void moveWindow(ScreenPoint topLeft) override;
+    char pathSeparator() const override { return '/'; }
+    std::string executablePath() const override;
+
+private:
+    QWidget* m_window = nullptr;
+    QPoint m_pointer;
+    bool m_pointerKnown = false;
+};
+
+} // namespace voidpin
