@@ -21,8 +21,12 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 if ! wineboot -i >"$prefix.log" 2>&1; then
     cat "$prefix.log" >&2
     rm -f "$prefix.log"
+# Let the set-up's own processes finish: programs started meanwhile may fail to start.
+wineserver -w
     exit 1
 fi
 rm -f "$prefix.log"
+# Let the set-up's own processes finish: programs started meanwhile may fail to start.
+wineserver -w
 
 ctest --preset win64 -j"$jobs"

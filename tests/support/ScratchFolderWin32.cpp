@@ -156,11 +156,13 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
     PROCESS_INFORMATION process{};
     const bool started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+    const DWORD startError = started ? 0 : GetLastError();
     CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);
     if (!started)
-        throw std::runtime_error("cannot start " + program);
+        throw std::runtime_error("cannot start " + program + ": error " +
+                                 std::to_string(startError));
 
     CommandResult result;
     DWORD exitCode = 0;

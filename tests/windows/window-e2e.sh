@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# The real voidpin.exe under Wine on a virtual X server with a window manager, driven from
+# outside with xdotool as a user would, and looked at from inside with window-probe.exe:
+# the window's place and stacking, both message boxes of "Mark Leak", the two file dialogs,
+# the error box, dragging by the title strip, and "X".
+#
+#   window-e2e.sh VOIDPIN_EXE WINDOW_PROBE_EXE        (WINEPREFIX set to a ready prefix)
+set -euo pipefail
+
+program=$1
+probe=$2
+: "${WINEPREFIX:?WINEPREFIX must name a Wine prefix made with wineboot -i}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+
+readonly left=199 top=112 title="Voidpin 0.1B"
+work=$(mktemp -d "${TMPDIR:-/tmp}/voidpin-e2e.XXXXXX")
+xvfb_pid="" openbox_pid="" voidpin_pid=""
+
+cleanup() {
+    # Wine first, while its display is still there; then the window manager and the display.
+    wineserver -k 2>/dev/null || true
+    [ -n "$voidpin_pid" ] && wait "$voidpin_pid" 2>/dev/null || true
+    [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "window-e2e: $*" >&2
+    local shot="${TMPDIR:-/tmp}/voidpin-e2e-failure.png"
+    import -window root "$shot" 2>/dev/null && echo "window-e2e: the screen is in $shot" >&2
+    exit 1
+}
+
+# The window of exactly this title, once it is shown; empty after the timeout.
+window_named() {
+    local found=""
+    for _ in $(seq 1 "${2:-100}"); do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+        [ -n "$found" ] && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
+wait_gone() {
+    for _ in $(seq 1 50); do
+        [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    fail "\"$1\" is still open"
+}
+
+# A point of the window, in the window's own pixels.
+click_at() {
+    xdotool mousemove $((window_x + $1)) $((window_y + $2)) click 1
+}
+
+# What window-probe says about a box, as KEY=VALUE lines.
+box_facts() {
+    wine "$probe" box "$1" | tr -d '\r'
+}
+
+expect_box() {
+    local caption=$1 text=$2 icon=$3 box facts
+    box=$(window_named "$caption" 50)
+    [ -n "$box" ] || fail "no box \"$caption\""
+    facts=$(box_facts "$caption")
+    [ "$facts" = "$(printf 'owner=%s\ntext=%s\nicon=%s' "$title" "$text" "$icon")" ] ||
+        fail "box \"$caption\": expected text \"$text\", icon $icon, owner \"$title\"; got: $facts"
+    xdotool windowactivate --sync "$box" key Return
+    wait_gone "$caption"
+}
+
+# Both dialogs of "Select Files", each by its title, a path typed into each.
+select_files() {
+    local leak=$1 map=$2 dialog
+    click_at 49 157
+    for step in "Please select LeakFile:$leak" "Please select MapFile:$map"; do
+        dialog=$(window_named "${step%%:*}" 100)
+        [ -n "$dialog" ] || fail "no dialog \"${step%%:*}\""
+        xdotool windowactivate --sync "$dialog" type --delay 2 "${step#*:}"
+        xdotool key Return
+        wait_gone "${step%%:*}"
+    done
+}
+
+expect_label() {
+    wine "$probe" label "$title" "$@" >/dev/null || fail "label at $1,$2 does not show \"$6\""
+}
+
+# A display of our own, with a window manager: without one Wine waits on every close.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 1 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+openbox_pid=$!
+
+mkdir -p "$work/maps"
+printf '120.500000 -340.250000 64.000000\n121.0 -340.0 64.0\n' >"$work/maps/trace.lin"
+printf '{\r\n"classname" "worldspawn"\r\n}\r\n' >"$work/maps/level.map"
+leak=$(winepath -w "$work/maps/trace.lin")
+map=$(winepath -w "$work/maps/level.map")
+missing=$(winepath -w "$work/maps/missing.lin")
+
+# Wine's desktop process is started by the first program that needs it and keeps the display
+# it found then: end whatever ran in this prefix without one.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+wine "$program" 2>"$work/voidpin.log" &
+voidpin_pid=$!
+window=$(window_named "$title" 600)
+[ -n "$window" ] || fail "the window did not appear"
+
+# Its place and size, and above other windows.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$X,$Y,$WIDTH,$HEIGHT" = "$left,$top,199,200" ] || fail "window at $X,$Y size ${WIDTH}x$HEIGHT"
+window_x=$X window_y=$Y
+xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not kept above"
+expect_label 62 33 131 13 F5E483 "<None>"
+
+# "Mark Leak" before any file is chosen.
+click_at 146 157
+expect_box "Error" "Please select leakfile and mapfile" 0
+
+# Both files chosen, their names shown, and the map marked.
+select_files "$leak" "$map"
+expect_label 62 33 131 13 F5E483 "trace.lin"
+expect_label 62 49 132 13 F5E483 "level.map"
+click_at 146 157
+expect_box "Information" "Leak has been marked" 0
+{
+    printf '{\r\n"classname" "worldspawn"\r\n}\r\n'
+    printf '%s\r\n' '{' '"classname" "LEAK_MARK"' '"targetname" "My_Leak"' '"health" "1"' '{' \
+        '( 110 -240 74 ) ( 130 -240 74 ) ( 130 -440 74 ) RED [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1' \
+        '( 110 -440 54 ) ( 130 -440 54 ) ( 130 -240 54 ) RED [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1' \
+        '( 110 -240 74 ) ( 110 -440 74 ) ( 110 -440 54 ) RED [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 1' \
+        '( 130 -240 54 ) ( 130 -440 54 ) ( 130 -440 74 ) RED [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 1' \
+        '( 130 -240 74 ) ( 110 -240 74 ) ( 110 -240 54 ) RED [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1' \
+        '( 130 -440 54 ) ( 110 -440 54 ) ( 110 -440 74 ) RED [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1' \
+        '}' '}'
+} >"$work/marked.map"
+cmp -s "$work/marked.map" "$work/maps/level.map" || fail "the map does not end with the marker"
+
+# A leak file that is not there: the error box, captioned with the program's name.
+select_files "$missing" "$map"
+click_at 146 157
+expect_box "Voidpin" "Cannot open file $missing." 1
+cmp -s "$work/marked.map" "$work/maps/level.map" || fail "the map changed after the error"
+
+# Moving over the title strip arms dragging; from the next position on it is the caption.
+xdotool mousemove $((window_x + 120)) $((window_y + 12))
+sleep 0.2
+xdotool mousemove $((window_x + 121)) $((window_y + 12))
+sleep 0.2
+xdotool mousedown 1
+for _ in 1 2 3 4 5 6; do
+    xdotool mousemove_relative -- 10 7
+    sleep 0.05
+done
+xdotool mouseup 1
+for _ in $(seq 1 20); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$X,$Y" = "$((left + 60)),$((top + 42))" ] && break
+    sleep 0.1
+done
+[ "$X,$Y" = "$((left + 60)),$((top + 42))" ] || fail "dragging the title strip left the window at $X,$Y"
+window_x=$X window_y=$Y
+
+# "X" ends the program, with exit code 0.
+click_at 185 12
+for _ in $(seq 1 100); do
+    kill -0 "$voidpin_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$voidpin_pid" 2>/dev/null && fail "a click on \"X\" did not end the program"
+status=0
+wait "$voidpin_pid" || status=$?
+voidpin_pid=""
+[ "$status" = 0 ] || fail "voidpin ended with exit code $status"
+echo "window-e2e: window, boxes, dialogs, drag and close all behave"

@@ -1,0 +1,80 @@
+#include "ui/win32/Win32Platform.h"
+
+#include "ui/Layout.h"
+#include "ui/win32/OpenFileRecord.h"
+
+namespace voidpin {
+
+void Win32Platform::showMessageBox(const std::string& text, const std::string& caption,
+                                   BoxIcon icon) {
+    // A box takes the pointer from whatever held it.
+    if (GetCapture() == m_window)
+        ReleaseCapture();
+    MessageBoxA(m_window, text.c_str(), caption.c_str(), icon == BoxIcon::Stop ? MB_ICONERROR : 0);
+}
+
+std::string Win32Platform::openFileName(const std::string& title,
+                                        const std::string& filterDescription,
+                                        const std::string& pattern) {
+    const std::string filter = filterBlock(filterDescription, pattern);
+    // Zeroed for each dialog, so its file-name box starts empty and a cancel gives nothing.
+    char buffer[kFileNameBufferSize] = {};
+    OPENFILENAMEA record;
+    MakeOpenFileRecord(title.c_str(), filter.c_str(), buffer, record, m_window);
+    // The answer is not tested: after a cancel the buffer is still empty.
+    (void)GetOpenFileNameA(&record);
+    buffer[kFileNameBufferSize - 1] = '\0';
+    return buffer;
+}
+
+void Win32Platform::closeWindow() {
+    // Handled once the current message is done: the window is destroyed and the loop ends.
+    PostMessageA(m_window, WM_CLOSE, 0, 0);
+}
+
+void Win32Platform::repaintControl(const Control& control) {
+    const Rect& bounds = control.Spec->Bounds;
+    const RECT area{bounds.left, bounds.top, bounds.left + bounds.width,
+                    bounds.top + bounds.height};
+    InvalidateRect(m_window, &area, FALSE);
+}
+
+ScreenPoint Win32Platform::cursorPos() const {
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    return {cursor.x, cursor.y};
+}
+
+ScreenPoint Win32Platform::windowPos() const {
+    RECT frame{};
+    GetWindowRect(m_window, &frame);
+    return {frame.left, frame.top};
+}
+
+std::int32_t Win32Platform::defaultHitTest(const HitTestMessage& message) const {
+    const LPARAM position =
+        MAKELPARAM(static_cast<WORD>(message.Pos.x), static_cast<WORD>(message.Pos.y));
+    return static_cast<std::int32_t>(DefWindowProcA(m_window, WM_NCHITTEST, 0, position));
+}
+
+bool Win32Platform::startSystemMove() {
+    // A press on the caption: the system's own window-moving loop takes over the drag.
+    const ScreenPoint cursor = cursorPos();
+    ReleaseCapture();
+    SendMessageA(m_window, WM_NCLBUTTONDOWN, HTCAPTION,
+                 MAKELPARAM(static_cast<WORD>(cursor.x), static_cast<WORD>(cursor.y)));
+    return true;
+}
+
+void Win32Platform::moveWindow(ScreenPoint topLeft) {
+    SetWindowPos(m_window, nullptr, topLeft.x, topLeft.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::string Win32Platform::executablePath() const {
+    char path[MAX_PATH + 1] = {};
+    const DWORD size = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return std::string(path, size);
+}
+
+} // namespace voidpin

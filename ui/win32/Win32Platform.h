@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/FormPlatform.h"
+
+#include <windows.h>
+
+namespace voidpin {
+
+// The window's system services over plain Win32: message boxes and file dialogs owned by the
+// window, closing, repainting, the pointer and the window's place, the default hit test.
+// The window handle is attached once the window exists.
+class Win32Platform : public FormPlatform {
+public:
+    void attach(HWND window) { m_window = window; }
+    HWND window() const { return m_window; }
+
+    void showMessageBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
+    std::string openFileName(const std::string& title, const std::string& filterDescription,
+                             const std::string& pattern) override;
+    void closeWindow() override;
+    void repaintControl(const Control& control) override;
+    ScreenPoint cursorPos() const override;
+    ScreenPoint windowPos() const override;
+    std::int32_t defaultHitTest(const HitTestMessage& message) const override;
+    bool startSystemMove() override;
+    void moveWindow(ScreenPoint topLeft) override;
+    char pathSeparator() const override { return '\\'; }
+    std::string executablePath() const override;
+
+private:
+    HWND m_window = nullptr;
+};
+
+} // namespace voidpin
