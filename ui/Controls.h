@@ -62,12 +62,12 @@ enum ShiftFlag : unsigned {
 };
 using ShiftState = unsigned;
 
-struct ControlSpec;
+struct ControlLayout;
 
 // One control of the window as it is now: its fixed description and what changes at run
 // time (the caption or the typed text, and the font colour).
 struct Control {
-    const ControlSpec* Spec = nullptr;
+    const ControlLayout* Layout = nullptr;
     std::string Text;
     Color FontColor;
 };

@@ -24,7 +24,7 @@ ShiftState buttonFlag(MouseButton button) {
 }
 
 bool isDrawn(const Control& control) {
-    return control.Spec->Kind == ControlKind::Shape || control.Spec->Kind == ControlKind::Label;
+    return control.Layout->Kind == ControlKind::Shape || control.Layout->Kind == ControlKind::Label;
 }
 
 // Window coordinates are 32-bit and wrap like the system's own, instead of overflowing.
@@ -69,7 +69,7 @@ void TForm1::pointerMove(int x, int y) {
     if (dragZoneIsCaption()) {
         return;
     }
-    const ControlSpec* receiver = pointerReceiverAt(x, y);
+    const ControlLayout* receiver = pointerReceiverAt(x, y);
     deliverMove(receiver != nullptr ? &controlOf(*receiver) : nullptr, x, y);
 }
 
@@ -91,7 +91,7 @@ void TForm1::pointerDown(int x, int y, MouseButton button) {
             }
             return;
         }
-        const ControlSpec* entry = pointerReceiverAt(x, y);
+        const ControlLayout* entry = pointerReceiverAt(x, y);
         receiver = entry != nullptr ? &controlOf(*entry) : nullptr;
         // A left press on a drawn control makes it hold the pointer until the release.
         if (button == MouseButton::Left && receiver != nullptr && isDrawn(*receiver)) {
@@ -119,7 +119,7 @@ void TForm1::pointerUp(int x, int y, MouseButton button) {
         return;
     }
     Control& pressed = *m_captured;
-    const bool click = m_clickPending && pressed.Spec->Bounds.contains(x, y);
+    const bool click = m_clickPending && pressed.Layout->Bounds.contains(x, y);
     releaseCapture();
     if (click) {
         deliverClick(pressed);
@@ -133,31 +133,31 @@ void TForm1::releaseCapture() {
 
 void TForm1::deliverMove(Control* receiver, int x, int y) {
     const MoveHandler handler =
-        receiver != nullptr ? receiver->Spec->OnMouseMove : kFormOnMouseMove;
+        receiver != nullptr ? receiver->Layout->OnMouseMove : kFormOnMouseMove;
     if (handler == nullptr) {
         return;
     }
     // Handlers get positions in their own control's coordinates.
-    const int localX = receiver != nullptr ? x - receiver->Spec->Bounds.left : x;
-    const int localY = receiver != nullptr ? y - receiver->Spec->Bounds.top : y;
+    const int localX = receiver != nullptr ? x - receiver->Layout->Bounds.left : x;
+    const int localY = receiver != nullptr ? y - receiver->Layout->Bounds.top : y;
     dispatch([&] { (this->*handler)(receiver, m_buttons, localX, localY); });
 }
 
 void TForm1::deliverDown(Control* receiver, MouseButton button, int x, int y) {
-    if (receiver == nullptr || receiver->Spec->OnMouseDown == nullptr) {
+    if (receiver == nullptr || receiver->Layout->OnMouseDown == nullptr) {
         return;
     }
-    const DownHandler handler = receiver->Spec->OnMouseDown;
-    const int localX = x - receiver->Spec->Bounds.left;
-    const int localY = y - receiver->Spec->Bounds.top;
+    const DownHandler handler = receiver->Layout->OnMouseDown;
+    const int localX = x - receiver->Layout->Bounds.left;
+    const int localY = y - receiver->Layout->Bounds.top;
     dispatch([&] { (this->*handler)(receiver, button, m_buttons, localX, localY); });
 }
 
 void TForm1::deliverClick(Control& receiver) {
-    if (receiver.Spec->OnClick == nullptr) {
+    if (receiver.Layout->OnClick == nullptr) {
         return;
     }
-    const ClickHandler handler = receiver.Spec->OnClick;
+    const ClickHandler handler = receiver.Layout->OnClick;
     dispatch([&] { (this->*handler)(&receiver); });
 }
 

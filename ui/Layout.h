@@ -17,7 +17,7 @@ using DownHandler = void (TForm1::*)(Control* Sender, MouseButton Button, ShiftS
 using ClickHandler = void (TForm1::*)(Control* Sender);
 
 // One control of the window's layout and the handlers bound to its events.
-struct ControlSpec {
+struct ControlLayout {
     const char* Name;
     ControlKind Kind;
     Rect Bounds;
@@ -27,11 +27,13 @@ struct ControlSpec {
     DownHandler OnMouseDown = nullptr;
     ClickHandler OnClick = nullptr;
     bool CentredText = false;
+    // A fixed-size label cuts off text wider than it; the others are as large as their text.
+    bool FixedSize = false;
 };
 
 // The 28 controls in creation order, which is also their stacking order: each lies above
 // every control before it. The edit fields are native controls and lie above all the others.
-extern const std::array<ControlSpec, kControlCount> kFormLayout;
+extern const std::array<ControlLayout, kControlCount> kFormLayout;
 
 // The window itself: no frame, so the window is exactly its client area.
 inline constexpr const char* kFormCaption = "Voidpin " VOIDPIN_VERSION_TEXT;

@@ -2,8 +2,8 @@
 
 namespace voidpin {
 
-const ControlSpec* pointerReceiverAt(int x, int y) {
-    for (const ControlSpec& entry : kFormLayout) {
+const ControlLayout* pointerReceiverAt(int x, int y) {
+    for (const ControlLayout& entry : kFormLayout) {
         if (entry.Kind == ControlKind::Edit && entry.Bounds.contains(x, y)) {
             return &entry;
         }

@@ -9,6 +9,6 @@ namespace voidpin {
 // rectangle holds the point, painted or not. Nullptr: the window's own background. The
 // hidden line buffer takes no pointer input, so its rectangle belongs to what lies below.
 // Capture by a held button and the caption of the drag zone come before this (TForm1).
-const ControlSpec* pointerReceiverAt(int x, int y);
+const ControlLayout* pointerReceiverAt(int x, int y);
 
 } // namespace voidpin

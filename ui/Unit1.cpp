@@ -57,14 +57,14 @@ TForm1::TForm1(FormPlatform& platform)
 
 Control& TForm1::controlNamed(const char* name) {
     for (Control& control : m_controls) {
-        if (std::strcmp(control.Spec->Name, name) == 0) {
+        if (std::strcmp(control.Layout->Name, name) == 0) {
             return control;
         }
     }
     throw std::logic_error(std::string("no control named ") + name + " in the layout");
 }
 
-Control& TForm1::controlOf(const ControlSpec& entry) {
+Control& TForm1::controlOf(const ControlLayout& entry) {
     return m_controls[static_cast<std::size_t>(&entry - kFormLayout.data())];
 }
 
@@ -162,7 +162,7 @@ void TForm1::Label3MouseMove(Control*, ShiftState, int, int) {
 }
 
 void TForm1::editChanged(const Control& edit, std::string text) {
-    controlOf(*edit.Spec).Text = std::move(text);
+    controlOf(*edit.Layout).Text = std::move(text);
 }
 
 bool TForm1::bothFilesChosen() const {

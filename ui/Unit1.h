@@ -113,7 +113,7 @@ public:
 
 private:
     Control& controlNamed(const char* name);
-    Control& controlOf(const ControlSpec& entry);
+    Control& controlOf(const ControlLayout& entry);
 
     void setFontColor(Control& caption, Color color);
     void setCaption(Control& label, std::string text);

@@ -48,12 +48,12 @@ void FormWidget::createEdits() {
     // Created in layout order, which makes the Tab order texture, EntityClass, entityname,
     // xxzzyy; nothing else in the window takes the focus.
     for (const Control& control : m_form.controls()) {
-        if (control.Spec->Kind != ControlKind::Edit) {
+        if (control.Layout->Kind != ControlKind::Edit) {
             continue;
         }
         auto* edit = new FlatEdit(this);
-        edit->setObjectName(QString::fromUtf8(control.Spec->Name));
-        edit->setGeometry(toQRect(control.Spec->Bounds));
+        edit->setObjectName(QString::fromUtf8(control.Layout->Name));
+        edit->setGeometry(toQRect(control.Layout->Bounds));
         edit->setFont(formFont(Look::EditField));
         edit->setStyleSheet(QString::fromUtf8(kEditStyle));
         edit->setText(QString::fromStdString(control.Text));
@@ -79,7 +79,7 @@ void FormWidget::paintEvent(QPaintEvent*) {
 }
 
 void FormWidget::paintControl(QPainter& painter, const Control& control) {
-    const ControlSpec& entry = *control.Spec;
+    const ControlLayout& entry = *control.Layout;
     const Rect& r = entry.Bounds;
     if (entry.Kind == ControlKind::Shape) {
         if (entry.look == Look::OutlineFilled) {
@@ -99,8 +99,12 @@ void FormWidget::paintControl(QPainter& painter, const Control& control) {
     const QRect box = toQRect(r);
     painter.fillRect(box, Qt::black);
     painter.save();
-    // A label cuts off what does not fit, without an ellipsis; "&" marks an accelerator.
-    painter.setClipRect(box);
+    // A fixed-size label cuts off what does not fit, without an ellipsis; the others are as
+    // large as their text, whatever this system's Tahoma makes of it. "&" marks an accelerator.
+    const int clipping = entry.FixedSize ? 0 : Qt::TextDontClip;
+    if (entry.FixedSize) {
+        painter.setClipRect(box);
+    }
     painter.setFont(formFont(entry.look));
     painter.setPen(toQColor(control.FontColor));
     // The layout was made for a 13-pixel text cell with the baseline 11 pixels down; Qt
@@ -108,7 +112,7 @@ void FormWidget::paintControl(QPainter& painter, const Control& control) {
     const int cellGap = std::max(0, kDesignTextHeight - QFontMetrics(painter.font()).height());
     const int align = Qt::AlignTop | (entry.CentredText ? Qt::AlignHCenter : Qt::AlignLeft);
     painter.drawText(box.adjusted(0, cellGap, 0, cellGap),
-                     align | Qt::TextSingleLine | Qt::TextShowMnemonic,
+                     align | clipping | Qt::TextSingleLine | Qt::TextShowMnemonic,
                      QString::fromStdString(control.Text));
     painter.restore();
 }

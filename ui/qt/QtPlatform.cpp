@@ -48,7 +48,7 @@ void QtPlatform::closeWindow() {
 }
 
 void QtPlatform::repaintControl(const Control& control) {
-    const Rect& r = control.Spec->Bounds;
+    const Rect& r = control.Layout->Bounds;
     m_window->update(r.left, r.top, r.width, r.height);
 }
 

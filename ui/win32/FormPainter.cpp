@@ -49,26 +49,27 @@ void FormPainter::paint(HDC target, const TForm1& form) const {
 }
 
 void FormPainter::paintControl(HDC dc, const Control& control) const {
-    const ControlSpec& spec = *control.Spec;
-    RECT area = rectOf(spec.Bounds);
+    const ControlLayout& entry = *control.Layout;
+    RECT area = rectOf(entry.Bounds);
     const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    if (spec.Kind == ControlKind::Shape) {
-        if (spec.look == Look::OutlineFilled)
+    if (entry.Kind == ControlKind::Shape) {
+        if (entry.look == Look::OutlineFilled)
             FillRect(dc, &area, black);
         // One pixel on the rectangle's own edge rows and columns; what lies outside the
         // window is cut off.
         FrameRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         return;
     }
-    if (spec.Kind != ControlKind::Label)
+    if (entry.Kind != ControlKind::Label)
         return; // the edit fields draw themselves, and the line buffer is never shown
 
     FillRect(dc, &area, black);
-    SelectObject(dc, spec.look == Look::BoldFont ? m_bold : m_regular);
+    SelectObject(dc, entry.look == Look::BoldFont ? m_bold : m_regular);
     SetTextColor(dc, colorRef(control.FontColor));
-    // One line, cut off at the label's edges without an ellipsis; "&" underlines the next
-    // character, as in every label of the system.
-    const UINT format = DT_SINGLELINE | DT_TOP | (spec.CentredText ? DT_CENTER : DT_LEFT);
+    // One line; a fixed-size label cuts it off at its edges without an ellipsis, the others
+    // are as large as their text. "&" underlines the next character, as in every label.
+    const UINT format = DT_SINGLELINE | DT_TOP | (entry.CentredText ? DT_CENTER : DT_LEFT) |
+                        (entry.FixedSize ? 0u : static_cast<UINT>(DT_NOCLIP));
     DrawTextA(dc, control.Text.c_str(), static_cast<int>(control.Text.size()), &area, format);
 }
 

@@ -56,9 +56,9 @@ void FormWindow::createEdits(HINSTANCE instance) {
     // Created in layout order, which is the Tab order: texture, EntityClass, entityname,
     // xxzzyy.
     for (const Control& control : m_form.controls()) {
-        if (control.Spec->Kind != ControlKind::Edit)
+        if (control.Layout->Kind != ControlKind::Edit)
             continue;
-        const Rect& bounds = control.Spec->Bounds;
+        const Rect& bounds = control.Layout->Bounds;
         const auto id = static_cast<UINT_PTR>(&control - m_form.controls().data());
         // WS_BORDER without a client edge: a flat one-pixel border.
         const HWND edit =

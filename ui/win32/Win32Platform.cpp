@@ -33,7 +33,7 @@ void Win32Platform::closeWindow() {
 }
 
 void Win32Platform::repaintControl(const Control& control) {
-    const Rect& bounds = control.Spec->Bounds;
+    const Rect& bounds = control.Layout->Bounds;
     const RECT area{bounds.left, bounds.top, bounds.left + bounds.width,
                     bounds.top + bounds.height};
     InvalidateRect(m_window, &area, FALSE);

@@ -5,7 +5,7 @@
 namespace voidpin::test {
 
 void FakePlatform::repaintControl(const Control& control) {
-    repaints.emplace_back(control.Spec->Name);
+    repaints.emplace_back(control.Layout->Name);
 }
 
 } // namespace voidpin::test

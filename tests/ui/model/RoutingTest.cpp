@@ -12,7 +12,7 @@ namespace voidpin {
 namespace {
 
 std::string receiverName(int x, int y) {
-    const ControlSpec* entry = pointerReceiverAt(x, y);
+    const ControlLayout* entry = pointerReceiverAt(x, y);
     return entry != nullptr ? entry->Name : "(window)";
 }
 

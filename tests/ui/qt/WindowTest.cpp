@@ -43,7 +43,7 @@ int countPixels(const QImage& image, const QRect& area, const QColor& color) {
 }
 
 QRect boundsOf(const voidpin::Control& control) {
-    const voidpin::Rect& r = control.Spec->Bounds;
+    const voidpin::Rect& r = control.Layout->Bounds;
     return {r.left, r.top, r.width, r.height};
 }
 
