@@ -61,6 +61,8 @@ private:
     std::string m_tempPath;
     std::intptr_t m_handle;
     bool m_open = false;
+    std::uint64_t m_written = 0;        // bytes of the new text written so far
+    std::uint64_t m_writebackStart = 0; // the first of them not yet sent to the disk
 };
 
 } // namespace voidpin

@@ -124,7 +124,19 @@ void FileReplacement::write(const char* data, std::size_t size) {
         }
         data += written;
         size -= static_cast<std::size_t>(written);
+        m_written += static_cast<std::uint64_t>(written);
     }
+#ifdef __linux__
+    // Start writing each few MiB to disk while the rest is still being read, so that the
+    // flush in commit() has little left to wait for.
+    constexpr std::uint64_t kWritebackStep = 8u << 20;
+    if (m_written - m_writebackStart >= kWritebackStep) {
+        (void)::sync_file_range(fdOf(m_handle), static_cast<off_t>(m_writebackStart),
+                                static_cast<off_t>(m_written - m_writebackStart),
+                                SYNC_FILE_RANGE_WRITE);
+        m_writebackStart = m_written;
+    }
+#endif
 }
 
 void FileReplacement::commit() {
