@@ -1,6 +1,7 @@
 // The parts of the test support that read and write plain files, the same on every system.
 #include "support/ScratchFolder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -28,6 +29,15 @@ std::string readBytes(const std::string& path) {
 std::string folderOf(const std::string& path) {
     const auto separator = path.find_last_of(kPathSeparator == '/' ? "/" : "/\\");
     return separator == std::string::npos ? "." : path.substr(0, separator);
+}
+
+std::string folderListing(const std::string& path) {
+    std::vector<std::string> names = entryNames(path);
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const auto& name : names)
+        listing += name + "\n";
+    return listing;
 }
 
 bool FileSnapshot::operator==(const FileSnapshot& other) const {

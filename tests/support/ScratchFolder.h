@@ -50,8 +50,10 @@ struct FileSnapshot {
     bool operator==(const FileSnapshot& other) const;
 };
 
-// Names of the entries in a folder, sorted, without "." and "..".
+// Names of the entries in a folder, sorted, without "." and "..", one a line.
 std::string folderListing(const std::string& path);
+// The same names as the system lists them, in its order.
+std::vector<std::string> entryNames(const std::string& path);
 
 // Takes away the right to write the file the way a user does: every write bit off, or on
 // Windows the read-only attribute on. True when done.

@@ -1,7 +1,6 @@
 // The test support's system side on Linux and the like.
 #include "support/ScratchFolder.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
@@ -46,7 +45,7 @@ FileSnapshot FileSnapshot::of(const std::string& path) {
     return FileSnapshot{readBytes(path), info.st_mtim, info.st_mode};
 }
 
-std::string folderListing(const std::string& path) {
+std::vector<std::string> entryNames(const std::string& path) {
     std::vector<std::string> names;
     if (DIR* folder = ::opendir(path.c_str())) {
         while (const dirent* entry = ::readdir(folder)) {
@@ -56,11 +55,7 @@ std::string folderListing(const std::string& path) {
         }
         ::closedir(folder);
     }
-    std::sort(names.begin(), names.end());
-    std::string listing;
-    for (const auto& name : names)
-        listing += name + "\n";
-    return listing;
+    return names;
 }
 
 bool makeReadOnly(const std::string& path) {

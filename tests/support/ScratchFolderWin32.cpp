@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace voidpin::testing {
@@ -117,15 +116,11 @@ FileSnapshot FileSnapshot::of(const std::string& path) {
     return snapshot;
 }
 
-std::string folderListing(const std::string& path) {
+std::vector<std::string> entryNames(const std::string& path) {
     std::vector<std::string> names;
     for (const auto& entry : entriesOf(path))
         names.emplace_back(entry.cFileName);
-    std::sort(names.begin(), names.end());
-    std::string listing;
-    for (const auto& name : names)
-        listing += name + "\n";
-    return listing;
+    return names;
 }
 
 bool makeReadOnly(const std::string& path) {
