@@ -102,22 +102,16 @@ void TForm1::Label7Click(Control* /*Sender*/) {
 }
 
 void TForm1::FormMouseMove(Control*, ShiftState, int, int) {
-    setFontColor(Label6, kWhite);
-    setFontColor(Label7, kWhite);
-    setFontColor(Label3, kWhite);
+    turnCaptionsWhite();
     TitleDragArmed = 0;
 }
 
 void TForm1::Shape9MouseMove(Control*, ShiftState, int, int) {
-    setFontColor(Label6, kWhite);
-    setFontColor(Label7, kWhite);
-    setFontColor(Label3, kWhite);
+    turnCaptionsWhite();
 }
 
 void TForm1::Shape8MouseMove(Control*, ShiftState, int, int) {
-    setFontColor(Label6, kWhite);
-    setFontColor(Label7, kWhite);
-    setFontColor(Label3, kWhite);
+    turnCaptionsWhite();
     TitleDragArmed = 0;
 }
 
@@ -148,21 +142,29 @@ void TForm1::Label6MouseDown(Control*, MouseButton, ShiftState, int, int) {
     setFontColor(Label6, kAccentColor);
 }
 
-// "Mark Leak" lights only once both files are chosen; otherwise it is left as it is.
 void TForm1::Shape7MouseMove(Control*, ShiftState, int, int) {
-    if (bothFilesChosen()) {
-        setFontColor(Label3, kAccentColor);
-    }
+    lightMarkLeakOnceFilesChosen();
 }
 
 void TForm1::Label3MouseMove(Control*, ShiftState, int, int) {
-    if (bothFilesChosen()) {
-        setFontColor(Label3, kAccentColor);
-    }
+    lightMarkLeakOnceFilesChosen();
 }
 
 void TForm1::editChanged(const Control& edit, std::string text) {
     controlOf(*edit.Layout).Text = std::move(text);
+}
+
+void TForm1::turnCaptionsWhite() {
+    setFontColor(Label6, kWhite);
+    setFontColor(Label7, kWhite);
+    setFontColor(Label3, kWhite);
+}
+
+// "Mark Leak" lights only once both files are chosen; otherwise it is left as it is.
+void TForm1::lightMarkLeakOnceFilesChosen() {
+    if (bothFilesChosen()) {
+        setFontColor(Label3, kAccentColor);
+    }
 }
 
 bool TForm1::bothFilesChosen() const {

@@ -117,6 +117,8 @@ private:
 
     void setFontColor(Control& caption, Color color);
     void setCaption(Control& label, std::string text);
+    void turnCaptionsWhite();
+    void lightMarkLeakOnceFilesChosen();
     bool bothFilesChosen() const;
 
     bool dragZoneIsCaption();
