@@ -6,6 +6,8 @@
 #
 #   window-e2e.sh VOIDPIN_EXE WINDOW_PROBE_EXE        (WINEPREFIX set to a ready prefix)
 set -euo pipefail
+# shellcheck source=../support/virtual-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual-display.sh"
 
 program=$1
 probe=$2
@@ -14,15 +16,13 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 
 readonly left=199 top=112 title="Voidpin 0.1B"
 work=$(mktemp -d "${TMPDIR:-/tmp}/voidpin-e2e.XXXXXX")
-xvfb_pid="" openbox_pid="" voidpin_pid=""
+voidpin_pid=""
 
 cleanup() {
     # Wine first, while its display is still there; then the window manager and the display.
     wineserver -k 2>/dev/null || true
     [ -n "$voidpin_pid" ] && wait "$voidpin_pid" 2>/dev/null || true
-    [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
+    stop_virtual_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -92,16 +92,7 @@ expect_label() {
 }
 
 # A display of our own, with a window manager: without one Wine waits on every close.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 1 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-openbox_pid=$!
+start_virtual_display "$work" || fail "no display to test on"
 
 mkdir -p "$work/maps"
 printf '120.500000 -340.250000 64.000000\n121.0 -340.0 64.0\n' >"$work/maps/trace.lin"

@@ -4,6 +4,8 @@
 # drag of the title strip and "X". Starts its own Xvfb and openbox and stops them by PID.
 # Usage: window-e2e.sh path/to/voidpin
 set -uo pipefail
+# shellcheck source=../../support/virtual-display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/virtual-display.sh"
 
 VOIDPIN=${1:?usage: window-e2e.sh path/to/voidpin}
 ACCENT='#F5E483'
@@ -12,8 +14,6 @@ BLACK='#000000'
 
 passed=0
 failed=0
-XVFB_PID=""
-WM_PID=""
 APP_PID=""
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/voidpin-e2e.XXXXXX")
 
@@ -32,8 +32,7 @@ stop() {
 
 cleanup() {
     stop "$APP_PID"
-    stop "$WM_PID"
-    stop "$XVFB_PID"
+    stop_virtual_display
     if ((failed > 0)) && [[ -f $WORK/shot.png ]]; then
         cp "$WORK/shot.png" "${TMPDIR:-/tmp}/voidpin-e2e-last-failure.png"
         echo "window-e2e: last screenshot kept in ${TMPDIR:-/tmp}/voidpin-e2e-last-failure.png"
@@ -70,17 +69,7 @@ for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
 done
 [[ -x $VOIDPIN ]] || die "no program at $VOIDPIN: build it first"
 
-# Xvfb chooses a free display number itself and writes it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-wait_for 100 grep -q '[0-9]' "$WORK/display" ||
-    die "Xvfb did not start within 10 s: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$WORK/display")"
-
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-WM_PID=$!
-wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-    die "openbox did not take the display $DISPLAY within 10 s: $(cat "$WORK/openbox.log")"
+start_virtual_display "$WORK" || die "no display to test on"
 
 mkdir -m 700 "$WORK/runtime" "$WORK/maps"
 export XDG_RUNTIME_DIR="$WORK/runtime"
