@@ -7,15 +7,20 @@ namespace voidpin {
 const char* const kMarkUsage =
     "Usage: voidpin-mark [OPTIONS] LEAKFILE MAPFILE\n"
     "       voidpin-mark --print [OPTIONS] LEAKFILE\n"
+    "       voidpin-mark --locate LEAKFILE MAPFILE\n"
     "Appends to MAPFILE a leak marker: a brush entity, a box centred on the first point\n"
-    "of the compiler's leak file LEAKFILE.\n"
+    "of the compiler's leak file LEAKFILE, or with --at hole on the place where the\n"
+    "trace leaves the map's sealed inside.\n"
     "\n"
     "Options:\n"
     "  --texture T    texture of the marker's faces (default RED)\n"
     "  --class C      entity class (default LEAK_MARK)\n"
     "  --name N       target name of the entity (default My_Leak)\n"
     "  --size X,Y,Z   full extents of the box (default 20,200,20)\n"
+    "  --at first|hole  centre the marker on the trace's first point (default) or on the\n"
+    "                 hole in the map that the trace leaves through\n"
     "  --print        write the marker to standard output and touch no map\n"
+    "  --locate       print the hole as \"x y z\" and touch no map\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n";
 
@@ -61,6 +66,27 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
             request.action = MarkRequest::Action::Print;
             continue;
         }
+        if (argument == "--locate") {
+            request.action = MarkRequest::Action::Locate;
+            continue;
+        }
+        if (argument == "--at" || argument.compare(0, 5, "--at=") == 0) {
+            std::string place;
+            if (argument == "--at") {
+                if (i + 1 >= arguments.size())
+                    throw UsageError{"option --at needs a value"};
+                place = arguments[++i];
+            } else {
+                place = argument.substr(5);
+            }
+            if (place == "first")
+                request.at = MarkRequest::Place::First;
+            else if (place == "hole")
+                request.at = MarkRequest::Place::Hole;
+            else
+                throw UsageError{"--at takes first or hole, not " + place};
+            continue;
+        }
 
         bool known = false;
         for (const auto& option : kValueOptions) {
@@ -81,6 +107,8 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
             throw UsageError{"unknown option " + argument};
     }
 
+    if (request.action == MarkRequest::Action::Print && request.at == MarkRequest::Place::Hole)
+        throw UsageError{"--at hole needs the map: give LEAKFILE and MAPFILE without --print"};
     const std::size_t wanted = request.action == MarkRequest::Action::Print ? 1 : 2;
     if (files.size() != wanted)
         throw UsageError{wanted == 1 ? "--print takes one LEAKFILE"

@@ -7,8 +7,11 @@ namespace voidpin {
 
 // What the voidpin-mark command line asks for. Option values are taken as bytes, untrimmed.
 struct MarkRequest {
-    enum class Action { Mark, Print, Help, Version };
+    enum class Action { Mark, Print, Locate, Help, Version };
     Action action = Action::Mark;
+    // Where the marker goes: the trace's first point, or the hole the trace leaves through.
+    enum class Place { First, Hole };
+    Place at = Place::First;
     std::string leakPath;
     std::string mapPath;
     // The window's defaults, so a script and a click give the same marker.

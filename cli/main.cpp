@@ -1,5 +1,6 @@
 // voidpin-mark: the marking core for compile scripts.
 #include "cli/CommandLine.h"
+#include "core/FindHole.h"
 #include "core/LeakMarkError.h"
 #include "core/MarkLeak.h"
 
@@ -33,9 +34,23 @@ int printMarker(const voidpin::MarkRequest& request) {
 }
 
 int markMap(const voidpin::MarkRequest& request) {
-    voidpin::MarkLeak(request.leakPath, request.mapPath, request.texture, request.entityClass,
-                      request.entityName, request.sizeText);
+    if (request.at == voidpin::MarkRequest::Place::Hole)
+        voidpin::MarkLeakAt(voidpin::LocateHole(request.leakPath, request.mapPath),
+                            request.mapPath, request.texture, request.entityClass,
+                            request.entityName, request.sizeText);
+    else
+        voidpin::MarkLeak(request.leakPath, request.mapPath, request.texture,
+                          request.entityClass, request.entityName, request.sizeText);
     std::puts("Leak has been marked");
+    return 0;
+}
+
+int locateHole(const voidpin::MarkRequest& request) {
+    const auto hole = voidpin::LocateHole(request.leakPath, request.mapPath);
+    const std::string text = std::to_string(hole.x) + " " + std::to_string(hole.y) + " " +
+                             std::to_string(hole.z) + "\n";
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
+        throw voidpin::LeakMarkError("Stream write error");
     return 0;
 }
 
@@ -63,6 +78,8 @@ int main(int argc, char** argv) {
             return printMarker(request);
         case Action::Mark:
             return markMap(request);
+        case Action::Locate:
+            return locateHole(request);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "voidpin-mark: %s\n", error.what());

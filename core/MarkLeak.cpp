@@ -92,4 +92,15 @@ MarkResult MarkLeak(const std::string& leakPath, const std::string& mapPath,
     return MarkResult::Marked;
 }
 
+MarkResult MarkLeakAt(const LeakPoint& point, const std::string& mapPath,
+                      const std::string& texture, const std::string& entityClass,
+                      const std::string& entityName, const std::string& sizeText) {
+    if (mapPath.empty())
+        return MarkResult::PathsMissing;
+    const MarkerSize size = MarkerSizeFromText(sizeText);
+    CheckMarkerInputs(size, texture, entityClass, entityName);
+    appendMarker(mapPath, MarkerEntityLines(point, size, texture, entityClass, entityName));
+    return MarkResult::Marked;
+}
+
 } // namespace voidpin

@@ -1,0 +1,191 @@
+#include "core/FindHole.h"
+
+#include "core/BrushIndex.h"
+#include "core/LeakMarkError.h"
+#include "core/TracePath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace voidpin {
+namespace {
+
+using Direction = AxisDirection;
+constexpr double kEscapes = BrushIndex::kEscapes;
+
+// The path is looked at every unit, fine enough for the one-unit slits of a map on the
+// smallest grid; a path so long that this would take too many looks is looked at more
+// coarsely.
+constexpr double kSampleStep = 1.0;
+constexpr double kMostSamples = 4e6;
+
+// Portal centres and entity origins lie on whole or half units, often right on a brush face,
+// where solid and empty touch. Moving every look off those planes by a little decides which
+// side it is on without a ray ever running inside a face.
+const Vec3 kOffPlanes{0.0123, 0.0217, 0.0311};
+
+// An opening above a point counts as a hole in a ceiling, not as open sky, when at some
+// height both sides across one axis come in to less than this share of their distance at
+// the point.
+constexpr double kConstriction = 0.5;
+
+enum class Place { Solid, Inside, Void };
+
+class SpaceClassifier {
+public:
+    explicit SpaceClassifier(const BrushIndex& brushes) : m_brushes(brushes) {}
+
+    // Inside is empty space that the map's brushes close in: a look along each axis meets a
+    // brush, or meets one everywhere but through a single opening in a wall or a hole in a
+    // ceiling. The void is open in two directions or more, or open to the sky above, as a
+    // courtyard or the notch of an L is even though walls stand round it.
+    Place classify(const Vec3& p) const {
+        if (m_brushes.isSolid(p))
+            return Place::Solid;
+        double distance[6];
+        int open = 0;
+        for (int d = 0; d < 6; ++d) {
+            distance[d] = m_brushes.distanceToSolid(p, static_cast<Direction>(d));
+            open += distance[d] >= kEscapes ? 1 : 0;
+        }
+        if (open == 0)
+            return Place::Inside;
+        if (open >= 2)
+            return Place::Void;
+        if (distance[static_cast<int>(Direction::PlusZ)] < kEscapes)
+            return Place::Inside; // open to one side only: a room short of a wall, or a window
+        return narrowsAbove(p, distance) ? Place::Inside : Place::Void;
+    }
+
+private:
+    // Whether the open column above p passes, at some height, between brushes that stand
+    // much closer on both sides than the walls round p: a hole in a ceiling or roof, which
+    // a room has and a courtyard has not.
+    bool narrowsAbove(const Vec3& p, const double* distance) const {
+        const double px = distance[static_cast<int>(Direction::PlusX)];
+        const double mx = distance[static_cast<int>(Direction::MinusX)];
+        const double py = distance[static_cast<int>(Direction::PlusY)];
+        const double my = distance[static_cast<int>(Direction::MinusY)];
+        const Box around{{p.x - kConstriction * mx, p.y - kConstriction * my, p.z},
+                         {p.x + kConstriction * px, p.y + kConstriction * py,
+                          m_brushes.bounds().max.z}};
+        m_heights.clear();
+        m_brushes.forEachBrushIn(around, [&](const Brush& brush) {
+            if (brush.bounds.max.z > p.z)
+                m_heights.push_back((std::max(brush.bounds.min.z, p.z) + brush.bounds.max.z) / 2);
+        });
+        std::sort(m_heights.begin(), m_heights.end());
+        m_heights.erase(std::unique(m_heights.begin(), m_heights.end()), m_heights.end());
+        for (const double height : m_heights) {
+            const Vec3 q{p.x, p.y, height};
+            const auto closer = [&](Direction direction, double before) {
+                return m_brushes.distanceToSolid(q, direction) < kConstriction * before;
+            };
+            if ((closer(Direction::PlusX, px) && closer(Direction::MinusX, mx)) ||
+                (closer(Direction::PlusY, py) && closer(Direction::MinusY, my)))
+                return true;
+        }
+        return false;
+    }
+
+    const BrushIndex& m_brushes;
+    mutable std::vector<double> m_heights;
+};
+
+// True when nothing solid lies on the straight line between the two points.
+bool inPlainView(const BrushIndex& brushes, const Vec3& from, const Vec3& to) {
+    const Vec3 step = to - from;
+    const double span = length(step);
+    const int looks = static_cast<int>(std::ceil(span / kSampleStep));
+    for (int i = 0; i <= looks; ++i) {
+        const double t = looks == 0 ? 0 : static_cast<double>(i) / looks;
+        if (brushes.isSolid(from + step * t + kOffPlanes))
+            return false;
+    }
+    return true;
+}
+
+// The path with the leaking entity before it when the trace starts elsewhere.
+std::vector<Vec3> pathFromEntity(const BrushIndex& brushes,
+                                 const std::vector<PointEntity>& entities,
+                                 const std::vector<Vec3>& path) {
+    const Vec3& first = path.front();
+    const PointEntity* nearest = nullptr;
+    double nearestDistance = std::numeric_limits<double>::max();
+    for (const auto& entity : entities) {
+        const double distance = length(entity.origin - first);
+        if (distance < 0.5)
+            return path; // the trace starts at an entity already, as qbsp's does
+        if (distance < nearestDistance && !brushes.isSolid(entity.origin + kOffPlanes) &&
+            inPlainView(brushes, entity.origin, first)) {
+            nearest = &entity;
+            nearestDistance = distance;
+        }
+    }
+    if (nearest == nullptr)
+        return path;
+    std::vector<Vec3> withEntity;
+    withEntity.reserve(path.size() + 1);
+    withEntity.push_back(nearest->origin);
+    withEntity.insert(withEntity.end(), path.begin(), path.end());
+    return withEntity;
+}
+
+} // namespace
+
+Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string& leakPath) {
+    const LeakMarkError noHole("No hole found along the trace in " + leakPath);
+    const BrushIndex brushes(std::move(map.sealingBrushes));
+    if (brushes.empty() || trace.empty())
+        throw noHole;
+    const std::vector<Vec3> path = pathFromEntity(brushes, map.pointEntities, trace);
+
+    double total = 0;
+    for (std::size_t i = 1; i < path.size(); ++i)
+        total += length(path[i] - path[i - 1]);
+    const double step = std::max(kSampleStep, total / kMostSamples);
+
+    // From the void end of the path back toward the entity: the first look that is inside
+    // ends the search, and the hole lies between it and the void look after it. Going this
+    // way, a room seen through two windows at once near the entity cannot end it early.
+    const SpaceClassifier classifier(brushes);
+    bool voidSeen = false;
+    Vec3 voidAfter;
+    const auto look = [&](const Vec3& p) {
+        const Place place = classifier.classify(p + kOffPlanes);
+        if (place == Place::Void) {
+            voidSeen = true;
+            voidAfter = p;
+        }
+        return place == Place::Inside && voidSeen;
+    };
+    look(path.back());
+    for (std::size_t i = path.size() - 1; i > 0; --i) {
+        const Vec3 from = path[i];
+        const Vec3 to = path[i - 1];
+        const double span = length(to - from);
+        const int looks = std::max(1, static_cast<int>(std::ceil(span / step)));
+        for (int k = 1; k <= looks; ++k) {
+            const Vec3 p = from + (to - from) * (static_cast<double>(k) / looks);
+            if (look(p))
+                return (p + voidAfter) * 0.5;
+        }
+    }
+    throw noHole;
+}
+
+LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath) {
+    const std::vector<Vec3> trace = ReadTracePath(leakPath);
+    const Vec3 hole = FindHole(ReadMap(mapPath), trace, leakPath);
+    const auto whole = [](double value) {
+        const double rounded = std::round(value);
+        return static_cast<std::int32_t>(
+            std::clamp(rounded, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                       static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+    };
+    return LeakPoint{whole(hole.x), whole(hole.y), whole(hole.z)};
+}
+
+} // namespace voidpin
