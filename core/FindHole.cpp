@@ -23,8 +23,24 @@ constexpr double kMostSamples = 4e6;
 
 // Portal centres and entity origins lie on whole or half units, often right on a brush face,
 // where solid and empty touch. Moving every look off those planes by a little decides which
-// side it is on without a ray ever running inside a face.
+// side it is on without a ray ever running inside a face; of the eight ways to move, the
+// first that does not end in solid is taken, since the path runs through empty space.
 const Vec3 kOffPlanes{0.0123, 0.0217, 0.0311};
+
+Vec3 offPlanes(const BrushIndex& brushes, const Vec3& p) {
+    for (int signs = 0; signs < 8; ++signs) {
+        const Vec3 moved{p.x + (signs & 1 ? -kOffPlanes.x : kOffPlanes.x),
+                         p.y + (signs & 2 ? -kOffPlanes.y : kOffPlanes.y),
+                         p.z + (signs & 4 ? -kOffPlanes.z : kOffPlanes.z)};
+        if (!brushes.isSolid(moved))
+            return moved;
+    }
+    return p + kOffPlanes;
+}
+
+// The last point of a trace lies on the last portal, where the void begins: this far on in
+// the trace's last direction is beyond it.
+constexpr double kBeyondLastPortal = 16;
 
 // An opening above a point counts as a hole in a ceiling, not as open sky, when at some
 // height both sides across one axis come in to less than this share of their distance at
@@ -101,7 +117,7 @@ bool inPlainView(const BrushIndex& brushes, const Vec3& from, const Vec3& to) {
     const int looks = static_cast<int>(std::ceil(span / kSampleStep));
     for (int i = 0; i <= looks; ++i) {
         const double t = looks == 0 ? 0 : static_cast<double>(i) / looks;
-        if (brushes.isSolid(from + step * t + kOffPlanes))
+        if (brushes.isSolid(offPlanes(brushes, from + step * t)))
             return false;
     }
     return true;
@@ -118,7 +134,7 @@ std::vector<Vec3> pathFromEntity(const BrushIndex& brushes,
         const double distance = length(entity.origin - first);
         if (distance < 0.5)
             return path; // the trace starts at an entity already, as qbsp's does
-        if (distance < nearestDistance && !brushes.isSolid(entity.origin + kOffPlanes) &&
+        if (distance < nearestDistance && !brushes.isSolid(offPlanes(brushes, entity.origin)) &&
             inPlainView(brushes, entity.origin, first)) {
             nearest = &entity;
             nearestDistance = distance;
@@ -140,7 +156,11 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
     const BrushIndex brushes(std::move(map.sealingBrushes));
     if (brushes.empty() || trace.empty())
         throw noHole;
-    const std::vector<Vec3> path = pathFromEntity(brushes, map.pointEntities, trace);
+    std::vector<Vec3> path = pathFromEntity(brushes, map.pointEntities, trace);
+    if (path.size() >= 2) {
+        const Vec3 last = path.back() - path[path.size() - 2];
+        path.push_back(path.back() + last * (kBeyondLastPortal / length(last)));
+    }
 
     double total = 0;
     for (std::size_t i = 1; i < path.size(); ++i)
@@ -152,13 +172,16 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
     // way, a room seen through two windows at once near the entity cannot end it early.
     const SpaceClassifier classifier(brushes);
     bool voidSeen = false;
+    bool solidSince = false; // solid lies between the look and the void look after it
     Vec3 voidAfter;
     const auto look = [&](const Vec3& p) {
-        const Place place = classifier.classify(p + kOffPlanes);
+        const Place place = classifier.classify(offPlanes(brushes, p));
         if (place == Place::Void) {
             voidSeen = true;
+            solidSince = false;
             voidAfter = p;
         }
+        solidSince = solidSince || place == Place::Solid;
         return place == Place::Inside && voidSeen;
     };
     look(path.back());
@@ -170,7 +193,7 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
         for (int k = 1; k <= looks; ++k) {
             const Vec3 p = from + (to - from) * (static_cast<double>(k) / looks);
             if (look(p))
-                return (p + voidAfter) * 0.5;
+                return solidSince ? p : (p + voidAfter) * 0.5;
         }
     }
     throw noHole;
