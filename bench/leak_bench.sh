@@ -103,3 +103,23 @@ if [ "$check" = 1 ] && [ "$(cat "$work/verdict")" != all ]; then
     echo "leak_bench: not every answer is a hit" >&2
     exit 1
 fi
+
+if [ "$big" = 1 ]; then
+    # On the same disk as the project, not in a memory-backed /tmp.
+    mkdir -p build
+    bigwork=$(mktemp -d "$PWD/build/leak-bench.XXXXXX")
+    trap 'rm -rf "$work" "$bigwork"' EXIT
+    awk -v map="$bigwork/big.map" -v trace="$bigwork/big.pts" -f bench/make_big_leak.awk \
+        2>"$bigwork/brushes"
+    printf 'large map: %s, %s trace points, %s MiB\n' "$(cat "$bigwork/brushes")" \
+        "$(wc -l <"$bigwork/big.pts")" "$(($(stat -c %s "$bigwork/big.map") >> 20))"
+    for run in 1 2 3; do
+        start=$(date +%s.%N)
+        /usr/bin/time -v -o "$bigwork/time.txt" "$mark" --locate "$bigwork/big.pts" \
+            "$bigwork/big.map" >"$bigwork/hole"
+        seconds=$(echo "$(date +%s.%N) - $start" | bc)
+        peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$bigwork/time.txt")
+        printf 'run %d: hole %s in %.3f s, peak memory %d KiB\n' "$run" "$(cat "$bigwork/hole")" \
+            "$seconds" "$peak"
+    done
+fi

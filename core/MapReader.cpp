@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -28,6 +29,17 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::optional<double> numberOf(std::string_view text) {
+    // Most numbers in a map are small whole numbers; they need no general conversion.
+    if (!text.empty() && text.size() <= 10) {
+        std::size_t pos = text[0] == '-' || text[0] == '+' ? 1 : 0;
+        if (pos < text.size()) {
+            std::int64_t whole = 0;
+            for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+                whole = whole * 10 + (text[pos] - '0');
+            if (pos == text.size())
+                return static_cast<double>(text[0] == '-' ? -whole : whole);
+        }
+    }
     double value = 0;
     const char* first = text.data();
     const char* last = first + text.size();
@@ -37,6 +49,18 @@ std::optional<double> numberOf(std::string_view text) {
     if (error != std::errc() || end != last || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+// Texture parameters are only passed over: the characters of a number are check enough.
+bool looksLikeNumber(std::string_view text) {
+    bool digit = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c != '-' && c != '+' && c != '.' && c != 'e' && c != 'E')
+            return false;
+    }
+    return digit;
 }
 
 // The map's text as words, quoted texts and single-character structure words, with the line
@@ -268,6 +292,7 @@ private:
             if (texture.kind == MapTokenizer::Kind::End || texture.is("(") || texture.is("}"))
                 m_tokens.fail(texture.line);
             open = open || TextureLeavesBrushOpen(texture.text);
+            const int faceLine = texture.line;
             // Texture offsets, rotation and scale, Valve 220's bracketed axes, Quake 2's
             // content, flags and value: numbers and brackets up to the next face.
             int numbers = 0;
@@ -278,12 +303,12 @@ private:
                     break;
                 }
                 if (extra.kind != MapTokenizer::Kind::Word ||
-                    (!extra.is("[") && !extra.is("]") && !numberOf(extra.text)))
+                    (!extra.is("[") && !extra.is("]") && !looksLikeNumber(extra.text)))
                     m_tokens.fail(extra.line);
                 numbers += extra.is("[") || extra.is("]") ? 0 : 1;
             }
             if (numbers < 3)
-                m_tokens.fail(m_tokens.line());
+                m_tokens.fail(faceLine);
         }
 
         ++entity.brushCount;
