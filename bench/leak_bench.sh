@@ -119,7 +119,8 @@ if [ "$big" = 1 ]; then
             "$bigwork/big.map" >"$bigwork/hole"
         seconds=$(echo "$(date +%s.%N) - $start" | bc)
         peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$bigwork/time.txt")
-        printf 'run %d: hole %s in %.3f s, peak memory %d KiB\n' "$run" "$(cat "$bigwork/hole")" \
-            "$seconds" "$peak"
+        cpu=$(awk -F': ' '/(User|System) time/ { s += $2 } END { print s }' "$bigwork/time.txt")
+        printf 'run %d: hole %s in %.3f s (%.3f s of processor time), peak memory %d KiB\n' \
+            "$run" "$(cat "$bigwork/hole")" "$seconds" "$cpu" "$peak"
     done
 fi
