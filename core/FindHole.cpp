@@ -149,6 +149,70 @@ std::vector<Vec3> pathFromEntity(const BrushIndex& brushes,
     return withEntity;
 }
 
+// The width of the free space across the path at p: along each of the two axes most
+// across the path, the distance from brush to brush; the smaller of the two. kEscapes when
+// any of the four looks across meets no brush: that is no opening in a wall.
+double widthAcross(const BrushIndex& brushes, const Vec3& p, int alongAxis) {
+    double narrowest = kEscapes;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis == alongAxis)
+            continue;
+        const double plus = brushes.distanceToSolid(p, static_cast<Direction>(2 * axis));
+        const double minus = brushes.distanceToSolid(p, static_cast<Direction>(2 * axis + 1));
+        if (plus >= kEscapes || minus >= kEscapes)
+            return kEscapes;
+        narrowest = std::min(narrowest, plus + minus);
+    }
+    return narrowest;
+}
+
+// The inside look and the void look after it straddle one side of the opening: the void
+// may begin as the path leaves a door, or as it enters a hole in a ceiling. A designer wants
+// the marker in the opening itself, so the answer is the middle of the stretch of the path's
+// line, on both sides, that stays as narrow as the opening, across a wall at most this thick.
+constexpr double kThickestWall = 32;
+
+Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifier,
+                     Vec3 inside, Vec3 outside) {
+    // On a long path the looks lie several units apart: first close in on where the void
+    // begins between the two.
+    while (length(outside - inside) > 0.25) {
+        const Vec3 middle = (inside + outside) * 0.5;
+        const Place place = classifier.classify(offPlanes(brushes, middle));
+        if (place == Place::Solid)
+            break;
+        (place == Place::Inside ? inside : outside) = middle;
+    }
+    const Vec3 between = (inside + outside) * 0.5;
+    const Vec3 step = outside - inside;
+    const double span = length(step);
+    if (span <= 0)
+        return between;
+    const Vec3 ahead = step * (1.0 / span);
+    int alongAxis = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (std::fabs(ahead[axis]) > std::fabs(ahead[alongAxis]))
+            alongAxis = axis;
+    const double opening = std::min(widthAcross(brushes, offPlanes(brushes, inside), alongAxis),
+                                    widthAcross(brushes, offPlanes(brushes, outside), alongAxis));
+    if (opening >= kEscapes)
+        return between; // not between brushes on every side: a missing wall's far side
+    // How far the narrow stretch goes on this way; nothing when it does not end within a
+    // wall's thickness, as along a corridor or beside a room short of a wall, which is no
+    // opening to centre in.
+    const auto reach = [&](double sign) {
+        for (double moved = 1; moved <= kThickestWall; moved += 1) {
+            const Vec3 look = offPlanes(brushes, between + ahead * (sign * moved));
+            if (brushes.isSolid(look) || widthAcross(brushes, look, alongAxis) > opening * 1.5 + 1)
+                return moved - 1;
+        }
+        return 0.0;
+    };
+    const double back = reach(-1);
+    const double forward = reach(1);
+    return between + ahead * ((forward - back) / 2);
+}
+
 } // namespace
 
 Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string& leakPath) {
@@ -193,7 +257,7 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
         for (int k = 1; k <= looks; ++k) {
             const Vec3 p = from + (to - from) * (static_cast<double>(k) / looks);
             if (look(p))
-                return solidSince ? p : (p + voidAfter) * 0.5;
+                return solidSince ? p : middleOfOpening(brushes, classifier, p, voidAfter);
         }
     }
     throw noHole;

@@ -99,7 +99,8 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
         const Vec3 hole = FindHole(ReadMap(folder.write("level.map", c.map)), c.trace, "trace.pts");
-        expectWithin(hole, c.hole, 8);
+        // In the opening itself, not just near it.
+        expectWithin(hole, c.hole, 2);
     }
 }
 
