@@ -170,7 +170,7 @@ double widthAcross(const BrushIndex& brushes, const Vec3& p, int alongAxis) {
 // may begin as the path leaves a door, or as it enters a hole in a ceiling. A designer wants
 // the marker in the opening itself, so the answer is the middle of the stretch of the path's
 // line, on both sides, that stays as narrow as the opening, across a wall at most this thick.
-constexpr double kThickestWall = 32;
+constexpr double kThickestWall = 64;
 
 Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifier,
                      Vec3 inside, Vec3 outside) {
@@ -184,25 +184,29 @@ Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifie
         (place == Place::Inside ? inside : outside) = middle;
     }
     const Vec3 between = (inside + outside) * 0.5;
-    const Vec3 step = outside - inside;
-    const double span = length(step);
-    if (span <= 0)
-        return between;
-    const Vec3 ahead = step * (1.0 / span);
-    int alongAxis = 0;
-    for (int axis = 1; axis < 3; ++axis)
-        if (std::fabs(ahead[axis]) > std::fabs(ahead[alongAxis]))
+    // The opening runs through its wall along the axis across which it is narrowest: the
+    // trace itself may slide along a face as it leaves, its points on portals.
+    int alongAxis = -1;
+    double opening = kEscapes;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double width =
+            std::min(widthAcross(brushes, offPlanes(brushes, inside), axis),
+                     widthAcross(brushes, offPlanes(brushes, outside), axis));
+        if (width < opening) {
+            opening = width;
             alongAxis = axis;
-    const double opening = std::min(widthAcross(brushes, offPlanes(brushes, inside), alongAxis),
-                                    widthAcross(brushes, offPlanes(brushes, outside), alongAxis));
-    if (opening >= kEscapes)
+        }
+    }
+    if (alongAxis < 0)
         return between; // not between brushes on every side: a missing wall's far side
-    // How far the narrow stretch goes on this way; nothing when it does not end within a
-    // wall's thickness, as along a corridor or beside a room short of a wall, which is no
-    // opening to centre in.
+    Vec3 ahead;
+    ahead[alongAxis] = 1;
+    // How far the narrow stretch goes on from the inside look this way; nothing when it does
+    // not end within a wall's thickness, as along a corridor or beside a room short of a
+    // wall, which is no opening to centre in.
     const auto reach = [&](double sign) {
         for (double moved = 1; moved <= kThickestWall; moved += 1) {
-            const Vec3 look = offPlanes(brushes, between + ahead * (sign * moved));
+            const Vec3 look = offPlanes(brushes, inside + ahead * (sign * moved));
             if (brushes.isSolid(look) || widthAcross(brushes, look, alongAxis) > opening * 1.5 + 1)
                 return moved - 1;
         }
@@ -210,7 +214,9 @@ Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifie
     };
     const double back = reach(-1);
     const double forward = reach(1);
-    return between + ahead * ((forward - back) / 2);
+    if (back == 0 && forward == 0)
+        return between;
+    return inside + ahead * ((forward - back) / 2);
 }
 
 } // namespace
