@@ -35,20 +35,20 @@ int printMarker(const voidpin::MarkRequest& request) {
 
 int markMap(const voidpin::MarkRequest& request) {
     if (request.at == voidpin::MarkRequest::Place::Hole)
-        voidpin::MarkLeakAt(voidpin::LocateHole(request.leakPath, request.mapPath),
-                            request.mapPath, request.texture, request.entityClass,
-                            request.entityName, request.sizeText);
+        voidpin::MarkLeakAt(voidpin::LocateHole(request.leakPath, request.mapPath), request.mapPath,
+                            request.texture, request.entityClass, request.entityName,
+                            request.sizeText);
     else
-        voidpin::MarkLeak(request.leakPath, request.mapPath, request.texture,
-                          request.entityClass, request.entityName, request.sizeText);
+        voidpin::MarkLeak(request.leakPath, request.mapPath, request.texture, request.entityClass,
+                          request.entityName, request.sizeText);
     std::puts("Leak has been marked");
     return 0;
 }
 
 int locateHole(const voidpin::MarkRequest& request) {
     const auto hole = voidpin::LocateHole(request.leakPath, request.mapPath);
-    const std::string text = std::to_string(hole.x) + " " + std::to_string(hole.y) + " " +
-                             std::to_string(hole.z) + "\n";
+    const std::string text =
+        std::to_string(hole.x) + " " + std::to_string(hole.y) + " " + std::to_string(hole.z) + "\n";
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
         throw voidpin::LeakMarkError("Stream write error");
     return 0;

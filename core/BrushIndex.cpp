@@ -33,8 +33,9 @@ BrushIndex::BrushIndex(std::vector<Brush> brushes) : m_brushes(std::move(brushes
     for (;;) {
         std::size_t total = 1;
         for (int axis = 0; axis < 3; ++axis) {
-            m_cells[axis] = static_cast<int>(
-                std::floor((m_bounds.max[axis] - m_bounds.min[axis]) / m_cellSize)) + 1;
+            m_cells[axis] = static_cast<int>(std::floor((m_bounds.max[axis] - m_bounds.min[axis]) /
+                                                        m_cellSize)) +
+                            1;
             total *= static_cast<std::size_t>(m_cells[axis]);
         }
         if (total <= kMostCells)
@@ -130,8 +131,8 @@ double BrushIndex::distanceToSolid(const Vec3& p, AxisDirection direction) const
             if (!stamp(id))
                 continue;
             const Brush& brush = m_brushes[id];
-            const double ahead = sign > 0 ? brush.bounds.max[axis] - p[axis]
-                                          : p[axis] - brush.bounds.min[axis];
+            const double ahead =
+                sign > 0 ? brush.bounds.max[axis] - p[axis] : p[axis] - brush.bounds.min[axis];
             if (ahead <= 0)
                 continue;
             best = std::min(best, entryDistance(brush, p, axis, sign));

@@ -27,8 +27,7 @@ public:
     static constexpr double kEscapes = 1e30;
 
     // Calls visit(brush) once for each brush whose bounds overlap the box.
-    template <typename Visit>
-    void forEachBrushIn(const Box& box, Visit&& visit) const;
+    template <typename Visit> void forEachBrushIn(const Box& box, Visit&& visit) const;
 
 private:
     int cellCoordinate(double value, int axis) const;
@@ -43,15 +42,15 @@ private:
     Box m_bounds;
     double m_cellSize = 1;
     int m_cells[3] = {1, 1, 1};
-    std::vector<std::uint32_t> m_cellStart; // brushes of cell i: m_cellBrushes[start[i]..start[i+1])
+    std::vector<std::uint32_t>
+        m_cellStart; // brushes of cell i: m_cellBrushes[start[i]..start[i+1])
     std::vector<std::uint32_t> m_cellBrushes;
     // Marks brushes already looked at in one query, so a brush in many cells is tested once.
     mutable std::vector<std::uint32_t> m_visited;
     mutable std::uint32_t m_query = 0;
 };
 
-template <typename Visit>
-void BrushIndex::forEachBrushIn(const Box& box, Visit&& visit) const {
+template <typename Visit> void BrushIndex::forEachBrushIn(const Box& box, Visit&& visit) const {
     if (m_brushes.empty())
         return;
     int low[3], high[3];

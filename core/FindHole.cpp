@@ -84,9 +84,9 @@ private:
         const double mx = distance[static_cast<int>(Direction::MinusX)];
         const double py = distance[static_cast<int>(Direction::PlusY)];
         const double my = distance[static_cast<int>(Direction::MinusY)];
-        const Box around{{p.x - kConstriction * mx, p.y - kConstriction * my, p.z},
-                         {p.x + kConstriction * px, p.y + kConstriction * py,
-                          m_brushes.bounds().max.z}};
+        const Box around{
+            {p.x - kConstriction * mx, p.y - kConstriction * my, p.z},
+            {p.x + kConstriction * px, p.y + kConstriction * py, m_brushes.bounds().max.z}};
         m_heights.clear();
         m_brushes.forEachBrushIn(around, [&](const Brush& brush) {
             if (brush.bounds.max.z > p.z)
@@ -172,8 +172,8 @@ double widthAcross(const BrushIndex& brushes, const Vec3& p, int alongAxis) {
 // line, on both sides, that stays as narrow as the opening, across a wall at most this thick.
 constexpr double kThickestWall = 64;
 
-Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifier,
-                     Vec3 inside, Vec3 outside) {
+Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifier, Vec3 inside,
+                     Vec3 outside) {
     // On a long path the looks lie several units apart: first close in on where the void
     // begins between the two.
     while (length(outside - inside) > 0.25) {
@@ -189,9 +189,8 @@ Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifie
     int alongAxis = -1;
     double opening = kEscapes;
     for (int axis = 0; axis < 3; ++axis) {
-        const double width =
-            std::min(widthAcross(brushes, offPlanes(brushes, inside), axis),
-                     widthAcross(brushes, offPlanes(brushes, outside), axis));
+        const double width = std::min(widthAcross(brushes, offPlanes(brushes, inside), axis),
+                                      widthAcross(brushes, offPlanes(brushes, outside), axis));
         if (width < opening) {
             opening = width;
             alongAxis = axis;

@@ -14,8 +14,12 @@ struct Vec3 {
 
     double& operator[](int axis) { return axis == 0 ? x : axis == 1 ? y : z; }
     double operator[](int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }
-    friend Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-    friend Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend Vec3 operator+(const Vec3& a, const Vec3& b) {
+        return {a.x + b.x, a.y + b.y, a.z + b.z};
+    }
+    friend Vec3 operator-(const Vec3& a, const Vec3& b) {
+        return {a.x - b.x, a.y - b.y, a.z - b.z};
+    }
     friend Vec3 operator*(const Vec3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
     friend bool operator==(const Vec3&, const Vec3&) = default;
 };

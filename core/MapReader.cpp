@@ -343,9 +343,10 @@ bool TextureLeavesBrushOpen(std::string_view texture) {
     if (!texture.empty() && texture.front() == '*')
         return true; // water, slime and lava are empty space to the leak flood
     const auto slash = texture.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? texture : texture.substr(slash + 1);
-    constexpr std::string_view kOpen[] = {"clip", "hint", "hintskip", "origin", "trigger",
-                                          "aaatrigger"};
+    const std::string_view name =
+        slash == std::string_view::npos ? texture : texture.substr(slash + 1);
+    constexpr std::string_view kOpen[] = {"clip",   "hint",    "hintskip",
+                                          "origin", "trigger", "aaatrigger"};
     for (const auto open : kOpen)
         if (equalsIgnoringCase(name, open))
             return true;

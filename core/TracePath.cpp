@@ -26,7 +26,8 @@ std::optional<double> numberOf(std::string_view text) {
 
 // The blank-separated words of a line, at most `Most` of them; nothing when there are more.
 template <std::size_t Most>
-std::optional<std::size_t> wordsOf(std::string_view line, std::array<std::string_view, Most>& words) {
+std::optional<std::size_t> wordsOf(std::string_view line,
+                                   std::array<std::string_view, Most>& words) {
     std::size_t count = 0;
     std::size_t pos = 0;
     for (;;) {

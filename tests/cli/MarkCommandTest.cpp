@@ -150,14 +150,13 @@ TEST_F(MarkCommandTest, AFailureIsOneLineOnStandardErrorAndExitCodeOne) {
 class HoleCommandTest : public MarkCommandTest {
 protected:
     std::string m_room = m_folder.write(
-        "room.map",
-        testing::entity("\"classname\" \"worldspawn\"\r\n",
-                        testing::boxBrush(-16, -16, -16, 272, 272, 0) +
-                            testing::boxBrush(-16, -16, 128, 272, 272, 144) +
-                            testing::boxBrush(-16, 0, 0, 0, 256, 128) +
-                            testing::boxBrush(-16, -16, 0, 272, 0, 128) +
-                            testing::boxBrush(256, 0, 0, 272, 256, 128)) +
-            testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 64 64\"\r\n"));
+        "room.map", testing::entity("\"classname\" \"worldspawn\"\r\n",
+                                    testing::boxBrush(-16, -16, -16, 272, 272, 0) +
+                                        testing::boxBrush(-16, -16, 128, 272, 272, 144) +
+                                        testing::boxBrush(-16, 0, 0, 0, 256, 128) +
+                                        testing::boxBrush(-16, -16, 0, 272, 0, 128) +
+                                        testing::boxBrush(256, 0, 0, 272, 256, 128)) +
+                        testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 64 64\"\r\n"));
     std::string m_trace =
         m_folder.write("room.pts", "128 64 64\n128 256 64\n128 256 64\n128 400 64\n");
 };
@@ -201,7 +200,8 @@ TEST_F(HoleCommandTest, LocatePrintsTheHoleAndAtHoleMarksIt) {
 }
 
 TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {
-    const std::string broken = m_folder.write("broken.map", "{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) oops\n}\n}\n");
+    const std::string broken =
+        m_folder.write("broken.map", "{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) oops\n}\n}\n");
     const std::string sealedTrace = m_folder.write("inside.pts", "128 64 64\n128 128 64\n");
     struct FailureCase {
         std::vector<std::string> arguments;
@@ -211,7 +211,8 @@ TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {
     const FailureCase cases[] = {
         {{"--locate", m_trace, broken}, broken, "Cannot read map " + broken + " at line 4"},
         {{"--at", "hole", m_trace, broken}, broken, "Cannot read map " + broken + " at line 4"},
-        {{"--at", "hole", sealedTrace, m_room}, m_room,
+        {{"--at", "hole", sealedTrace, m_room},
+         m_room,
          "No hole found along the trace in " + sealedTrace},
     };
     for (const auto& c : cases) {

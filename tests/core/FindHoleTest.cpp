@@ -18,7 +18,7 @@ using testing::ScratchFolder;
 std::string roomMap(const std::string& eastWall, const std::string& northWall,
                     const std::string& ceiling, const std::string& entities = "") {
     const std::string world = boxBrush(-16, -16, -16, 272, 272, 0) + ceiling +
-                              boxBrush(-16, 0, 0, 0, 256, 128) +  // west
+                              boxBrush(-16, 0, 0, 0, 256, 128) +   // west
                               boxBrush(-16, -16, 0, 272, 0, 128) + // south
                               eastWall + northWall;
     return entity("\"classname\" \"worldspawn\"\r\n", world) + entities;
@@ -65,7 +65,8 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
                  kNorthWall, kCeiling),
          {{64, 128, 64}, {256, 128, 64}, {272, 128, 64}, {400, 128, 64}},
          {{256, 127, 0}, {272, 129, 128}}},
-        {"a missing wall", roomMap(kEastWall, "", kCeiling),
+        {"a missing wall",
+         roomMap(kEastWall, "", kCeiling),
          {{128, 64, 64}, {128, 200, 64}, {128, 400, 64}, {600, 400, 300}},
          {{0, 256, 0}, {256, 272, 128}}},
         // Straight under the hole the sky is in view, yet the room is still inside.
@@ -77,7 +78,8 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
          {{128, 128, 32}, {128, 128, 128}, {128, 128, 144}, {128, 128, 400}},
          {{112, 112, 128}, {144, 144, 144}}},
         // Walled in on four sides and paved, the courtyard is still the void: it has no roof.
-        {"a door into an inner courtyard", courtyardMap(),
+        {"a door into an inner courtyard",
+         courtyardMap(),
          {{384, 650, 64},
           {650, 650, 64},
           {650, 120, 64},
@@ -108,9 +110,9 @@ TEST(FindHole, FailsRatherThanGuess) {
     ScratchFolder folder;
     const std::string sealed = folder.write("sealed.map", roomMap(kEastWall, kNorthWall, kCeiling));
     const std::vector<std::vector<Vec3>> traces = {
-        {{64, 64, 64}, {200, 200, 100}},       // never leaves the room
-        {{900, 900, 900}, {1200, 900, 900}},   // never inside
-        {{64, 64, 64}},                        // a single point
+        {{64, 64, 64}, {200, 200, 100}},     // never leaves the room
+        {{900, 900, 900}, {1200, 900, 900}}, // never inside
+        {{64, 64, 64}},                      // a single point
     };
     for (const auto& trace : traces) {
         try {

@@ -1,5 +1,5 @@
-#include "core/LeakMarkError.h"
 #include "core/MapReader.h"
+#include "core/LeakMarkError.h"
 
 #include "support/MapText.h"
 #include "support/ScratchFolder.h"
@@ -28,7 +28,8 @@ TEST(ReadMap, KeepsTheBrushesThatSealAndThePointEntities) {
         "// Game: Quake\r\n// Format: Valve\r\n// entity 0\r\n" +
         entity("\"classname\" \"worldspawn\"\r\n\"mapversion\" \"220\"\r\n",
                "// brush 0\r\n" + boxBrush(0, 0, 0, 64, 64, 16) + boxBrush(0, 0, 48, 64, 64, 64) +
-                   boxBrush(0, 0, 16, 8, 8, 48, "*water") + boxBrush(8, 8, 16, 16, 16, 48, "CLIP")) +
+                   boxBrush(0, 0, 16, 8, 8, 48, "*water") +
+                   boxBrush(8, 8, 16, 16, 16, 48, "CLIP")) +
         entity("\"classname\" \"func_group\"\r\n", boxBrush(0, 0, 16, 16, 64, 48, "{FENCE")) +
         entity("\"classname\" \"func_detail\"\r\n", boxBrush(32, 32, 16, 40, 40, 48)) +
         entity("\"classname\" \"func_door\"\r\n\"targetname\" \"d1\"\r\n",
@@ -57,13 +58,12 @@ TEST(ReadMap, ReadsTheFaceFormsEditorsWrite) {
         std::string brush;
     };
     const FormCase cases[] = {
-        {"standard Quake, LF",
-         "{\n( 0 0 16 ) ( 0 32 16 ) ( 64 0 16 ) BRICK 0 0 0 1 1\n"
-         "( 0 0 0 ) ( 64 0 0 ) ( 0 32 0 ) BRICK 0 0 0 1 1\n"
-         "( 0 0 0 ) ( 0 0 16 ) ( 64 0 16 ) BRICK 0 0 0 1 1\n"
-         "( 0 32 0 ) ( 64 32 0 ) ( 0 32 16 ) BRICK 0 0 0 1 1\n"
-         "( 0 0 0 ) ( 0 32 0 ) ( 0 0 16 ) BRICK 0 0 0 1 1\n"
-         "( 64 0 0 ) ( 64 0 16 ) ( 64 32 0 ) BRICK 0 0 0 1 1\n}\n"},
+        {"standard Quake, LF", "{\n( 0 0 16 ) ( 0 32 16 ) ( 64 0 16 ) BRICK 0 0 0 1 1\n"
+                               "( 0 0 0 ) ( 64 0 0 ) ( 0 32 0 ) BRICK 0 0 0 1 1\n"
+                               "( 0 0 0 ) ( 0 0 16 ) ( 64 0 16 ) BRICK 0 0 0 1 1\n"
+                               "( 0 32 0 ) ( 64 32 0 ) ( 0 32 16 ) BRICK 0 0 0 1 1\n"
+                               "( 0 0 0 ) ( 0 32 0 ) ( 0 0 16 ) BRICK 0 0 0 1 1\n"
+                               "( 64 0 0 ) ( 64 0 16 ) ( 64 32 0 ) BRICK 0 0 0 1 1\n}\n"},
         {"Quake 2 with content, flags and value, lone CR",
          "{\r( 0 0 16 ) ( 0 32 16 ) ( 64 0 16 ) e1u1/floor 0 0 0 1 1 0 0 0\r"
          "( 0 0 0 ) ( 64 0 0 ) ( 0 32 0 ) e1u1/floor 0 0 0 1 1 0 0 0\r"
@@ -79,12 +79,13 @@ TEST(ReadMap, ReadsTheFaceFormsEditorsWrite) {
          "( 65 0 0 ) ( 65 0 1 ) ( 66 0 0 ) sky1 [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 0.25 0.25\r\n"
          "( 0 32 0 ) ( 1 32 0 ) ( 0 32 1 ) sky1 [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 0.25 0.25\r\n"
          "( 0 -1 0 ) ( 0 -1 1 ) ( 0 -2 0 ) sky1 [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 0.25 0.25\r\n"
-         "( 64 33 17 ) ( 64 33 18 ) ( 64 34 17 ) sky1 [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 0.25 0.25\r\n}\r\n"},
+         "( 64 33 17 ) ( 64 33 18 ) ( 64 34 17 ) sky1 [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 0.25 "
+         "0.25\r\n}\r\n"},
     };
     for (const auto& c : cases) {
         ScratchFolder folder;
-        const auto contents =
-            ReadMap(folder.write("form.map", "{\n\"classname\" \"worldspawn\"\n" + c.brush + "}\n"));
+        const auto contents = ReadMap(
+            folder.write("form.map", "{\n\"classname\" \"worldspawn\"\n" + c.brush + "}\n"));
         ASSERT_EQ(contents.sealingBrushes.size(), 1u) << c.name;
         const Brush& brush = contents.sealingBrushes[0];
         expectBounds(brush, {{0, 0, 0}, {64, 32, 16}});
@@ -108,10 +109,14 @@ TEST(ReadMap, RefusesTextThatIsNotAMapNamingTheLine) {
         {"text outside an entity", "// map\r\nworldspawn\r\n", 2},
         {"a key without a value", world + "\"message\"\r\n}\r\n", 4},
         {"a value that never closes", world + "\"message\" \"hello\r\n}\r\n", 3},
-        {"a letter in a plane point", world + "{\r\n" + face + "( 0 0 x ) ( 0 1 0 ) ( 1 0 0 ) T 0 0 0 1 1\r\n}\r\n}\r\n", 5},
-        {"a point without its parenthesis", world + "{\r\n( 0 0 0 ( 0 1 0 ) ( 1 0 0 ) T 0 0 0 1 1\r\n}\r\n}\r\n", 4},
-        {"a face without texture values", world + "{\r\n( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) T\r\n}\r\n}\r\n", 4},
-        {"a word among texture values", world + "{\r\n" + face + "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) T 0 zero 0 1 1\r\n}\r\n}\r\n", 5},
+        {"a letter in a plane point",
+         world + "{\r\n" + face + "( 0 0 x ) ( 0 1 0 ) ( 1 0 0 ) T 0 0 0 1 1\r\n}\r\n}\r\n", 5},
+        {"a point without its parenthesis",
+         world + "{\r\n( 0 0 0 ( 0 1 0 ) ( 1 0 0 ) T 0 0 0 1 1\r\n}\r\n}\r\n", 4},
+        {"a face without texture values",
+         world + "{\r\n( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) T\r\n}\r\n}\r\n", 4},
+        {"a word among texture values",
+         world + "{\r\n" + face + "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) T 0 zero 0 1 1\r\n}\r\n}\r\n", 5},
         {"a Quake 3 brushDef", world + "{\r\nbrushDef\r\n{\r\n}\r\n}\r\n}\r\n", 4},
         {"an entity that never closes", world + "{\r\n" + face + "}\r\n", 6},
         {"a NUL byte", world + std::string("\"a\" \"b\"\0\r\n}\r\n", 11), 3},
