@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace voidpin {
 namespace {
@@ -123,30 +124,33 @@ bool inPlainView(const BrushIndex& brushes, const Vec3& from, const Vec3& to) {
     return true;
 }
 
-// The path with the leaking entity before it when the trace starts elsewhere.
+// The path with the leaking entity before it when the trace starts elsewhere: the nearest
+// point entity that stands in empty space and sees the first point.
 std::vector<Vec3> pathFromEntity(const BrushIndex& brushes,
                                  const std::vector<PointEntity>& entities,
                                  const std::vector<Vec3>& path) {
     const Vec3& first = path.front();
-    const PointEntity* nearest = nullptr;
-    double nearestDistance = std::numeric_limits<double>::max();
+    std::vector<std::pair<double, const PointEntity*>> byDistance;
+    byDistance.reserve(entities.size());
     for (const auto& entity : entities) {
         const double distance = length(entity.origin - first);
         if (distance < 0.5)
             return path; // the trace starts at an entity already, as qbsp's does
-        if (distance < nearestDistance && !brushes.isSolid(offPlanes(brushes, entity.origin)) &&
-            inPlainView(brushes, entity.origin, first)) {
-            nearest = &entity;
-            nearestDistance = distance;
-        }
+        byDistance.emplace_back(distance, &entity);
     }
-    if (nearest == nullptr)
-        return path;
-    std::vector<Vec3> withEntity;
-    withEntity.reserve(path.size() + 1);
-    withEntity.push_back(nearest->origin);
-    withEntity.insert(withEntity.end(), path.begin(), path.end());
-    return withEntity;
+    std::sort(byDistance.begin(), byDistance.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, entity] : byDistance) {
+        if (brushes.isSolid(offPlanes(brushes, entity->origin)) ||
+            !inPlainView(brushes, entity->origin, first))
+            continue;
+        std::vector<Vec3> withEntity;
+        withEntity.reserve(path.size() + 1);
+        withEntity.push_back(entity->origin);
+        withEntity.insert(withEntity.end(), path.begin(), path.end());
+        return withEntity;
+    }
+    return path;
 }
 
 // The width of the free space across the path at p: along each of the two axes most
