@@ -43,10 +43,13 @@ Vec3 offPlanes(const BrushIndex& brushes, const Vec3& p) {
 // the trace's last direction is beyond it.
 constexpr double kBeyondLastPortal = 16;
 
-// An opening above a point counts as a hole in a ceiling, not as open sky, when at some
-// height both sides across one axis come in to less than this share of their distance at
-// the point.
+// A look that runs out of the map counts as passing through a window or a hole in a ceiling,
+// not as open to the void, when somewhere along it both sides across one axis come in to
+// less than this share of their distance at the point.
 constexpr double kConstriction = 0.5;
+
+// Open in this many directions, a point is in the void whatever the looks pass through.
+constexpr int kSurelyOpen = 4;
 
 enum class Place { Solid, Inside, Void };
 
@@ -54,61 +57,90 @@ class SpaceClassifier {
 public:
     explicit SpaceClassifier(const BrushIndex& brushes) : m_brushes(brushes) {}
 
-    // Inside is empty space that the map's brushes close in: a look along each axis meets a
-    // brush, or meets one everywhere but through a single opening in a wall or a hole in a
-    // ceiling. The void is open in two directions or more, or open to the sky above, as a
-    // courtyard or the notch of an L is even though walls stand round it.
+    // Inside is empty space that the map's brushes close in: every look along an axis meets
+    // a brush or leaves through an opening narrower than the space round the point (a window
+    // on either side of a room, a hole in its ceiling), or one look runs out sideways (a
+    // room short of a wall). The void is open in two directions or more, or open to the sky
+    // above, as a courtyard or the notch of an L is even though walls stand round it.
     Place classify(const Vec3& p) const {
         if (m_brushes.isSolid(p))
             return Place::Solid;
         double distance[6];
-        int open = 0;
+        int rawOpen = 0;
         for (int d = 0; d < 6; ++d) {
             distance[d] = m_brushes.distanceToSolid(p, static_cast<Direction>(d));
-            open += distance[d] >= kEscapes ? 1 : 0;
+            rawOpen += distance[d] >= kEscapes ? 1 : 0;
+        }
+        if (rawOpen == 0)
+            return Place::Inside;
+        if (rawOpen >= kSurelyOpen)
+            return Place::Void;
+        int open = 0;
+        bool openAbove = false;
+        for (int d = 0; d < 6; ++d) {
+            if (distance[d] < kEscapes || narrowsAlong(p, d, distance))
+                continue;
+            ++open;
+            openAbove = openAbove || d == static_cast<int>(Direction::PlusZ);
         }
         if (open == 0)
             return Place::Inside;
-        if (open >= 2)
+        if (open >= 2 || openAbove)
             return Place::Void;
-        if (distance[static_cast<int>(Direction::PlusZ)] < kEscapes)
-            return Place::Inside; // open to one side only: a room short of a wall, or a window
-        return narrowsAbove(p, distance) ? Place::Inside : Place::Void;
+        return Place::Inside; // open to one side only: a room short of a wall
     }
 
 private:
-    // Whether the open column above p passes, at some height, between brushes that stand
-    // much closer on both sides than the walls round p: a hole in a ceiling or roof, which
-    // a room has and a courtyard has not.
-    bool narrowsAbove(const Vec3& p, const double* distance) const {
-        const double px = distance[static_cast<int>(Direction::PlusX)];
-        const double mx = distance[static_cast<int>(Direction::MinusX)];
-        const double py = distance[static_cast<int>(Direction::PlusY)];
-        const double my = distance[static_cast<int>(Direction::MinusY)];
-        const Box around{
-            {p.x - kConstriction * mx, p.y - kConstriction * my, p.z},
-            {p.x + kConstriction * px, p.y + kConstriction * py, m_brushes.bounds().max.z}};
-        m_heights.clear();
+    // Whether the look from p in this direction passes, somewhere, between brushes that
+    // stand much closer on both sides than they do round p: an opening in a wall, floor or
+    // ceiling, which a room has and the sky over a courtyard has not.
+    bool narrowsAlong(const Vec3& p, int direction, const double* distance) const {
+        const int along = direction / 2;
+        const double sign = direction % 2 == 0 ? 1.0 : -1.0;
+        const Box& bounds = m_brushes.bounds();
+        Box around;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (axis == along) {
+                around.min[axis] = sign > 0 ? p[axis] : bounds.min[axis];
+                around.max[axis] = sign > 0 ? bounds.max[axis] : p[axis];
+                continue;
+            }
+            // Only a brush nearer than this share of the way to the walls round p can make
+            // the look narrower.
+            around.min[axis] =
+                std::max(bounds.min[axis], p[axis] - kConstriction * distance[2 * axis + 1]);
+            around.max[axis] =
+                std::min(bounds.max[axis], p[axis] + kConstriction * distance[2 * axis]);
+        }
+        m_stops.clear();
         m_brushes.forEachBrushIn(around, [&](const Brush& brush) {
-            if (brush.bounds.max.z > p.z)
-                m_heights.push_back((std::max(brush.bounds.min.z, p.z) + brush.bounds.max.z) / 2);
+            const double from = std::max(brush.bounds.min[along], around.min[along]);
+            const double to = std::min(brush.bounds.max[along], around.max[along]);
+            if (from < to)
+                m_stops.push_back((from + to) / 2);
         });
-        std::sort(m_heights.begin(), m_heights.end());
-        m_heights.erase(std::unique(m_heights.begin(), m_heights.end()), m_heights.end());
-        for (const double height : m_heights) {
-            const Vec3 q{p.x, p.y, height};
-            const auto closer = [&](Direction direction, double before) {
-                return m_brushes.distanceToSolid(q, direction) < kConstriction * before;
-            };
-            if ((closer(Direction::PlusX, px) && closer(Direction::MinusX, mx)) ||
-                (closer(Direction::PlusY, py) && closer(Direction::MinusY, my)))
-                return true;
+        std::sort(m_stops.begin(), m_stops.end());
+        m_stops.erase(std::unique(m_stops.begin(), m_stops.end()), m_stops.end());
+        for (const double stop : m_stops) {
+            Vec3 q = p;
+            q[along] = stop;
+            for (int axis = 0; axis < 3; ++axis) {
+                if (axis == along)
+                    continue;
+                const double plus = distance[2 * axis];
+                const double minus = distance[2 * axis + 1];
+                if (m_brushes.distanceToSolid(q, static_cast<Direction>(2 * axis)) <
+                        kConstriction * plus &&
+                    m_brushes.distanceToSolid(q, static_cast<Direction>(2 * axis + 1)) <
+                        kConstriction * minus)
+                    return true;
+            }
         }
         return false;
     }
 
     const BrushIndex& m_brushes;
-    mutable std::vector<double> m_heights;
+    mutable std::vector<double> m_stops;
 };
 
 // True when nothing solid lies on the straight line between the two points.

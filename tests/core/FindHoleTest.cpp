@@ -14,11 +14,11 @@ using testing::entity;
 using testing::ScratchFolder;
 
 // A room 256 by 256 by 128 inside, walls 16 thick, the floor and ceiling reaching under and
-// over them. `eastWall` is the brushes of its +x wall, so each test opens it its own way.
+// over them. Each test gives the brushes of the walls and ceiling it opens its own way.
 std::string roomMap(const std::string& eastWall, const std::string& northWall,
-                    const std::string& ceiling, const std::string& entities = "") {
-    const std::string world = boxBrush(-16, -16, -16, 272, 272, 0) + ceiling +
-                              boxBrush(-16, 0, 0, 0, 256, 128) +   // west
+                    const std::string& ceiling, const std::string& entities = "",
+                    const std::string& westWall = boxBrush(-16, 0, 0, 0, 256, 128)) {
+    const std::string world = boxBrush(-16, -16, -16, 272, 272, 0) + ceiling + westWall +
                               boxBrush(-16, -16, 0, 272, 0, 128) + // south
                               eastWall + northWall;
     return entity("\"classname\" \"worldspawn\"\r\n", world) + entities;
@@ -26,6 +26,12 @@ std::string roomMap(const std::string& eastWall, const std::string& northWall,
 const std::string kEastWall = boxBrush(256, 0, 0, 272, 256, 128);
 const std::string kNorthWall = boxBrush(-16, 256, 0, 272, 272, 128);
 const std::string kCeiling = boxBrush(-16, -16, 128, 272, 272, 144);
+
+// A wall across x from x1 to x2 with a window 32 square at y 112..144, z 48..80.
+std::string wallWithWindow(int x1, int x2) {
+    return boxBrush(x1, 0, 0, x2, 112, 128) + boxBrush(x1, 144, 0, x2, 256, 128) +
+           boxBrush(x1, 112, 0, x2, 144, 48) + boxBrush(x1, 112, 80, x2, 144, 128);
+}
 
 // Four wings round a paved courtyard open to the sky, with a door from the south wing into
 // the courtyard. Outside 768 by 768, the courtyard 256 by 256, all 128 high.
@@ -65,6 +71,11 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
                  kNorthWall, kCeiling),
          {{64, 128, 64}, {256, 128, 64}, {272, 128, 64}, {400, 128, 64}},
          {{256, 127, 0}, {272, 129, 128}}},
+        // Seen through both windows at once, the room is still inside.
+        {"one of two windows in line",
+         roomMap(wallWithWindow(256, 272), kNorthWall, kCeiling, "", wallWithWindow(-16, 0)),
+         {{64, 128, 64}, {256, 128, 64}, {272, 128, 64}, {400, 128, 64}},
+         {{256, 112, 48}, {272, 144, 80}}},
         {"a missing wall",
          roomMap(kEastWall, "", kCeiling),
          {{128, 64, 64}, {128, 200, 64}, {128, 400, 64}, {600, 400, 300}},
