@@ -132,7 +132,10 @@ private:
         for (;;) {
             int c = peek();
             while (c >= 0 && isSpace(c) && c != '\0') {
-                take();
+                if (c == ' ' || c == '\t')
+                    ++m_pos; // no line break: the byte needs no more than passing
+                else
+                    take();
                 c = peek();
             }
             token.line = m_line;
@@ -153,15 +156,24 @@ private:
                 }
             }
             if (c == '/' && peek() == '/') {
-                while ((c = peek()) >= 0 && c != '\r' && c != '\n')
-                    take();
+                while ((c = peek()) >= 0 && c != '\r' && c != '\n') {
+                    if (c == '\0')
+                        fail(m_line);
+                    ++m_pos;
+                }
                 continue;
             }
             token.kind = Kind::Word;
             token.text += static_cast<char>(c);
-            while ((c = peek()) >= 0 && !isSpace(c) && c != '"') {
-                take();
-                token.text += static_cast<char>(c);
+            // A word holds no line break: take the rest of it from the piece in one go.
+            while (peek() >= 0) {
+                const std::size_t start = m_pos;
+                while (m_pos<m_size&& static_cast<unsigned char>(m_chunk[m_pos])> ' ' &&
+                       m_chunk[m_pos] != '"')
+                    ++m_pos;
+                token.text.append(m_chunk.get() + start, m_pos - start);
+                if (m_pos < m_size)
+                    break;
             }
             return;
         }
@@ -355,6 +367,7 @@ bool TextureLeavesBrushOpen(std::string_view texture) {
 
 bool BrushFromFaces(const std::vector<std::array<Vec3, 3>>& faces, Brush& brush) {
     brush.planes.clear();
+    brush.planes.reserve(faces.size());
     for (const auto& face : faces) {
         const Vec3 normal = cross(face[0] - face[1], face[2] - face[1]);
         const double size = length(normal);
