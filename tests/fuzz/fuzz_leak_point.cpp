@@ -2,7 +2,6 @@
 // of the rule gives (the integer parts, truncated toward zero, of the first three blank-
 // separated numbers), refused exactly when that reading finds no point, and close to what
 // strtod makes of the same numbers.
-#include "core/LeakMarkError.h"
 #include "core/LeakPoint.h"
 
 #include "FuzzCheck.h"
