@@ -70,7 +70,9 @@ BrushIndex::BrushIndex(std::vector<Brush> brushes) : m_brushes(std::move(brushes
 
 int BrushIndex::cellCoordinate(double value, int axis) const {
     const double cell = std::floor((value - m_bounds.min[axis]) / m_cellSize);
-    return static_cast<int>(std::clamp(cell, 0.0, static_cast<double>(m_cells[axis] - 1)));
+    if (!(cell > 0)) // below the grid, or not a number at all (a look at the void's far end)
+        return 0;
+    return static_cast<int>(std::min(cell, static_cast<double>(m_cells[axis] - 1)));
 }
 
 bool BrushIndex::stamp(std::uint32_t brush) const {

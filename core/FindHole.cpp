@@ -147,7 +147,8 @@ private:
 bool inPlainView(const BrushIndex& brushes, const Vec3& from, const Vec3& to) {
     const Vec3 step = to - from;
     const double span = length(step);
-    const int looks = static_cast<int>(std::ceil(span / kSampleStep));
+    const int looks =
+        static_cast<int>(std::ceil(span / std::max(kSampleStep, span / kMostSamples)));
     for (int i = 0; i <= looks; ++i) {
         const double t = looks == 0 ? 0 : static_cast<double>(i) / looks;
         if (brushes.isSolid(offPlanes(brushes, from + step * t)))

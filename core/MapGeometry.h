@@ -5,6 +5,10 @@
 
 namespace voidpin {
 
+// No engine's world reaches near this far from the origin (Quake's ends at 4096, the widest
+// compilers' at 65536); a coordinate beyond it is not a place in a map.
+inline constexpr double kFarthestCoordinate = 1e6;
+
 // A point or a direction in map units; x, y and z are the first, second and third
 // coordinate, z pointing up as in every Quake-family engine.
 struct Vec3 {

@@ -206,7 +206,7 @@ std::optional<Vec3> originOf(const std::string& value) {
         while (pos < value.size() && value[pos] != ' ' && value[pos] != '\t')
             ++pos;
         const auto number = numberOf(std::string_view(value).substr(start, pos - start));
-        if (!number)
+        if (!number || std::fabs(*number) > kFarthestCoordinate)
             return std::nullopt;
         origin[axis] = *number;
     }
@@ -264,11 +264,11 @@ private:
         }
     }
 
-    double readNumber() {
+    double readCoordinate() {
         const auto& token = m_tokens.next();
         const auto number =
             token.kind == MapTokenizer::Kind::Word ? numberOf(token.text) : std::nullopt;
-        if (!number)
+        if (!number || std::fabs(*number) > kFarthestCoordinate)
             m_tokens.fail(token.line);
         return *number;
     }
@@ -295,7 +295,7 @@ private:
             for (auto& point : points) {
                 expectWord("(");
                 for (int axis = 0; axis < 3; ++axis)
-                    point[axis] = readNumber();
+                    point[axis] = readCoordinate();
                 expectWord(")");
             }
             m_faces.push_back(points);

@@ -48,7 +48,7 @@ std::optional<Vec3> pointOf(const std::string_view* words) {
     Vec3 point;
     for (int axis = 0; axis < 3; ++axis) {
         const auto number = numberOf(words[axis]);
-        if (!number)
+        if (!number || std::fabs(*number) > kFarthestCoordinate)
             return std::nullopt;
         point[axis] = *number;
     }

@@ -10,9 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${VOIDPIN_FUZZ_SECONDS:-12}
-targets=(fuzz_leak_point fuzz_leak_file fuzz_marker_size fuzz_marker_inputs fuzz_line_breaks)
+targets=(fuzz_leak_point fuzz_leak_file fuzz_marker_size fuzz_marker_inputs fuzz_line_breaks
+    fuzz_map_file fuzz_trace_file)
 # Leak files past the 4096-byte limit of their first line.
-declare -A max_len=([fuzz_leak_file]=6000)
+declare -A max_len=([fuzz_leak_file]=6000 [fuzz_map_file]=8192)
 # The bytes that the number readers look for, so that mutations find them at once.
 declare -A dict_option=(
     [fuzz_leak_point]=-dict=tests/fuzz/numbers.dict

@@ -117,6 +117,8 @@ TEST(ReadMap, RefusesTextThatIsNotAMapNamingTheLine) {
          world + "{\r\n( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) T\r\n}\r\n}\r\n", 4},
         {"a word among texture values",
          world + "{\r\n" + face + "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) T 0 zero 0 1 1\r\n}\r\n}\r\n", 5},
+        {"a coordinate far beyond any world",
+         world + "{\r\n( 0 0 0 ) ( 0 1e300 0 ) ( 1 0 0 ) T 0 0 0 1 1\r\n}\r\n}\r\n", 4},
         {"a Quake 3 brushDef", world + "{\r\nbrushDef\r\n{\r\n}\r\n}\r\n}\r\n", 4},
         {"an entity that never closes", world + "{\r\n" + face + "}\r\n", 6},
         {"a NUL byte", world + std::string("\"a\" \"b\"\0\r\n}\r\n", 11), 3},
