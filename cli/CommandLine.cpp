@@ -15,6 +15,8 @@ const char* const kMarkUsage =
     "  --class C      entity class (default LEAK_MARK)\n"
     "  --name N       target name of the entity (default My_Leak)\n"
     "  --size X,Y,Z   full extents of the box (default 20,200,20)\n"
+    "  --format F     face form of the marker: valve, standard or quake2 (default: the\n"
+    "                 form of the map's own brushes; valve with --print)\n"
     "  --print        write the marker to standard output and touch no map\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n";
@@ -27,11 +29,20 @@ struct ValueOption {
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {"--texture", &MarkRequest::texture},
-    {"--class", &MarkRequest::entityClass},
-    {"--name", &MarkRequest::entityName},
-    {"--size", &MarkRequest::sizeText},
+    {"--texture", &MarkRequest::texture},       {"--class", &MarkRequest::entityClass},
+    {"--name", &MarkRequest::entityName},       {"--size", &MarkRequest::sizeText},
+    {"--format", &MarkRequest::faceFormatName},
 };
+
+FaceFormat faceFormatNamed(const std::string& name) {
+    if (name == "valve")
+        return FaceFormat::Valve;
+    if (name == "standard")
+        return FaceFormat::Standard;
+    if (name == "quake2")
+        return FaceFormat::Quake2;
+    throw UsageError{"--format takes valve, standard or quake2, not '" + name + "'"};
+}
 
 } // namespace
 
@@ -74,8 +85,11 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
                 request.*option.field = argument.substr(name.size() + 1);
                 known = true;
             }
-            if (known)
+            if (known) {
+                if (option.field == &MarkRequest::faceFormatName)
+                    request.faceFormat = faceFormatNamed(request.faceFormatName);
                 break;
+            }
         }
         if (!known)
             throw UsageError{"unknown option " + argument};

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/FaceFormat.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,10 @@ struct MarkRequest {
     std::string entityClass = "LEAK_MARK";
     std::string entityName = "My_Leak";
     std::string sizeText = "20,200,20";
+    // The marker's face form as named by --format; unset, a mark takes the map's own form
+    // and --print writes Valve 220.
+    std::optional<FaceFormat> faceFormat;
+    std::string faceFormatName; // the name as given, read into faceFormat
 };
 
 // Thrown for words the command line does not take; its what() says which.

@@ -20,8 +20,10 @@ int printMarker(const voidpin::MarkRequest& request) {
     // The marker's CR LF must reach the output as they are, not doubled.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const auto lines = voidpin::BuildMarker(request.leakPath, request.texture, request.entityClass,
-                                            request.entityName, request.sizeText);
+    // Without a map to take the form from, Valve 220 as the marker always was.
+    const auto lines = voidpin::BuildMarker(
+        request.leakPath, request.texture, request.entityClass, request.entityName,
+        request.sizeText, nullptr, request.faceFormat.value_or(voidpin::FaceFormat::Valve));
     std::string text;
     for (const auto& line : lines) {
         text += line;
@@ -33,8 +35,10 @@ int printMarker(const voidpin::MarkRequest& request) {
 }
 
 int markMap(const voidpin::MarkRequest& request) {
+    voidpin::MarkOptions options;
+    options.faceFormat = request.faceFormat;
     voidpin::MarkLeak(request.leakPath, request.mapPath, request.texture, request.entityClass,
-                      request.entityName, request.sizeText);
+                      request.entityName, request.sizeText, options);
     std::puts("Leak has been marked");
     return 0;
 }

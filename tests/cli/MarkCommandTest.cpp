@@ -98,6 +98,32 @@ TEST_F(MarkCommandTest, OptionsAreTakenAsBytesInEitherForm) {
               std::string::npos);
 }
 
+TEST_F(MarkCommandTest, FormatChoosesTheFacesFormOtherwiseTheMapDecides) {
+    const std::string standardTail = " RED 0 0 0 1 1\r\n";
+    const std::string quake2Tail = " RED 0 0 0 1 1 0 0 0\r\n";
+    const std::string valveTail = " RED [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\r\n";
+
+    const auto printed = runMark({"--format", "standard", "--print", m_leak});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_NE(printed.out.find("( 130 -440 74 )" + standardTail), std::string::npos);
+
+    const std::string standardMap = "{\r\n\"classname\" \"worldspawn\"\r\n{\r\n"
+                                    "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) BRICK 0 0 0 1 1\r\n}\r\n}\r\n";
+    const std::string detected = m_folder.write("standard.map", standardMap);
+    ASSERT_EQ(runMark({m_leak, detected}).exitCode, 0);
+    std::string standardMarker;
+    for (const auto& line : MarkerEntityLines({120, -340, 64}, {20, 200, 20}, "RED", "LEAK_MARK",
+                                              "My_Leak", FaceFormat::Standard))
+        standardMarker += line + "\r\n";
+    EXPECT_EQ(readBytes(detected), standardMap + standardMarker);
+
+    const std::string chosen = m_folder.write("chosen.map", standardMap);
+    ASSERT_EQ(runMark({"--format=quake2", m_leak, chosen}).exitCode, 0);
+    EXPECT_NE(readBytes(chosen).find("( 130 -440 74 )" + quake2Tail), std::string::npos);
+    ASSERT_EQ(runMark({"--format=valve", m_leak, chosen}).exitCode, 0);
+    EXPECT_NE(readBytes(chosen).find("( 130 -440 74 )" + valveTail), std::string::npos);
+}
+
 struct UsageCase {
     const char* arguments;
     int exitCode;
@@ -115,6 +141,10 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
         {"--print a.lin b.map", 2, "", "voidpin-mark: --print takes one LEAKFILE\nUsage:"},
         {"--colour red a.lin b.map", 2, "", "voidpin-mark: unknown option --colour\nUsage:"},
         {"a.lin b.map --size", 2, "", "voidpin-mark: option --size needs a value\nUsage:"},
+        {"--format Valve a.lin b.map", 2, "",
+         "voidpin-mark: --format takes valve, standard or quake2, not 'Valve'\nUsage:"},
+        {"--format= a.lin b.map", 2, "",
+         "voidpin-mark: --format takes valve, standard or quake2, not ''\nUsage:"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments;
