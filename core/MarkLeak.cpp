@@ -4,9 +4,11 @@
 #include "core/LeakMarkError.h"
 #include "core/LineBreaks.h"
 #include "core/MapFormatSniffer.h"
+#include "core/MarkerFilter.h"
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace voidpin {
 namespace {
@@ -66,36 +68,60 @@ private:
     bool m_endsWithBreak = false;
 };
 
-// Streams the map through the line-break normalisation into its replacement, then adds the
-// marker at the very end. Reading and writing go together, so a large map is read once; its
-// face form is picked up on the way, as the marker is drawn only after the map's last byte.
-FaceFormat appendMarker(const std::string& mapPath, const MarkerInputs& marker,
-                        const MarkOptions& options) {
+// Streams the map through the line-break normalisation (and, when asked, the removal of
+// earlier markers) into its replacement, then adds the marker at the very end. Reading and
+// writing go together, so a large map is read once; its face form is picked up on the way,
+// as the marker is drawn only after the map's last byte.
+void appendMarker(const std::string& mapPath, const MarkerInputs& marker,
+                  const MarkOptions& options, MarkReport& report) {
     const auto chunk = std::make_unique<char[]>(kMapChunkSize);
     InputFile map(mapPath);
     try {
         FileReplacement replacement(mapPath);
 
         CrLfNormaliser normaliser;
+        std::optional<MarkerFilter> filter;
+        if (options.replaceEarlierMarkers) {
+            // The key lines do not depend on the face form.
+            const MarkerLines keys = marker.lines(FaceFormat::Valve);
+            filter.emplace(keys[1], keys[2]);
+        }
         MapFormatSniffer sniffer;
         TextEnd end;
-        std::string out;
-        out.reserve(2 * kMapChunkSize);
+        const auto keep = [&](const std::string& text) {
+            sniffer.feed(text.data(), text.size());
+            end.note(text);
+            replacement.write(text.data(), text.size());
+        };
+
+        std::string normalised, kept;
+        normalised.reserve(2 * kMapChunkSize);
         for (;;) {
             const std::size_t got = map.read(chunk.get(), kMapChunkSize);
             if (got == 0)
                 break;
-            out.clear();
-            if (!normaliser.feed(chunk.get(), got, out))
+            normalised.clear();
+            if (!normaliser.feed(chunk.get(), got, normalised))
                 throw holdsNul(mapPath);
-            sniffer.feed(out.data(), out.size());
-            end.note(out);
-            replacement.write(out.data(), out.size());
+            if (!filter) {
+                keep(normalised);
+                continue;
+            }
+            kept.clear();
+            filter->feed(normalised.data(), normalised.size(), kept);
+            keep(kept);
+        }
+        if (filter) {
+            kept.clear();
+            filter->finish(kept);
+            keep(kept);
+            report.markersRemoved = filter->removed();
         }
 
         const FaceFormat format = options.faceFormat.value_or(sniffer.format());
+        report.faceFormat = format;
         const bool breakAfter = end.breaksGoAfterLines();
-        out.clear();
+        std::string out;
         for (const auto& line : marker.lines(format)) {
             if (!breakAfter)
                 out += "\r\n";
@@ -105,7 +131,6 @@ FaceFormat appendMarker(const std::string& mapPath, const MarkerInputs& marker,
         }
         replacement.write(out.data(), out.size());
         replacement.commit();
-        return format;
     } catch (const WriteFailure&) {
         checkRestReadable(map, mapPath, chunk.get());
         throw;
@@ -133,9 +158,11 @@ MarkResult MarkLeak(const std::string& leakPath, const std::string& mapPath,
     // The leak file and the texts are read and checked before the map is opened.
     const MarkerInputs marker =
         readMarkerInputs(leakPath, texture, entityClass, entityName, sizeText);
-    const FaceFormat format = appendMarker(mapPath, marker, options);
+    MarkReport done;
+    done.used = marker.pointAndSize;
+    appendMarker(mapPath, marker, options, done);
     if (report != nullptr)
-        *report = {marker.pointAndSize, format};
+        *report = done;
     return MarkResult::Marked;
 }
 

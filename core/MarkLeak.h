@@ -30,12 +30,15 @@ MarkerLines BuildMarker(const std::string& leakPath, const std::string& texture,
 struct MarkOptions {
     // The marker's face form; unset, it takes the form of the map's own brushes.
     std::optional<FaceFormat> faceFormat;
+    // Take out every earlier marker of the same entity class and name before appending.
+    bool replaceEarlierMarkers = false;
 };
 
 // What a mark did, beyond marking.
 struct MarkReport {
     PointAndSize used;                         // the leak point and the size that were read
     FaceFormat faceFormat = FaceFormat::Valve; // the form the marker's faces took
+    std::size_t markersRemoved = 0;            // earlier markers taken out
 };
 
 // Appends the marker to the map file, its faces in the form of the map's own brushes. The

@@ -193,6 +193,77 @@ TEST_F(MarkLeakTest, AStandardMapLikeIdsParsesInOneFormAfterMarking) {
     EXPECT_EQ(faces, 4 + 6);
 }
 
+struct ReplaceCase {
+    const char* name;
+    std::string map;
+    std::string expected;
+    std::size_t removed;
+};
+
+TEST_F(MarkLeakTest, ReplacingTakesOutEarlierMarkersOfTheSameClassAndName) {
+    const std::string world = kWorld + "{\r\n" + kStandardFace + "}\r\n}\r\n";
+    const std::string mine = markerIn(FaceFormat::Standard);
+    std::string other;
+    for (const auto& line :
+         MarkerEntityLines({0, 0, 0}, {8, 8, 8}, "RED", "LEAK_MARK", "Other", FaceFormat::Valve))
+        other += line + "\r\n";
+    std::string lfOnly = world + mine;
+    for (auto at = lfOnly.find("\r\n"); at != std::string::npos; at = lfOnly.find("\r\n", at))
+        lfOnly.erase(at, 1);
+    const std::string noFinalBreak = mine.substr(0, mine.size() - 2);
+    const ReplaceCase cases[] = {
+        {"none", world + other, world + other + mine, 0},
+        {"one", world + mine + other, world + other + mine, 1},
+        {"three", mine + world + mine + other + mine, world + other + mine, 3},
+        {"LF only", lfOnly, world + mine, 1},
+        // The removed marker's own lines go; the line break before it stays, so the new one
+        // follows on lines of its own.
+        {"the last without a final line break", world + noFinalBreak, world + mine, 1},
+        {"the map's last line not a marker, without a break", world + mine + "}",
+         world + "}\r\n" + noFinalBreak, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string map = m_folder.write("replace.map", c.map);
+        MarkOptions options;
+        options.replaceEarlierMarkers = true;
+        MarkReport report;
+        MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20", options, &report);
+        EXPECT_EQ(readBytes(map), c.expected);
+        EXPECT_EQ(report.markersRemoved, c.removed);
+    }
+}
+
+TEST_F(MarkLeakTest, AMarkerThatTheMapsReadChunksCutIsReplaced) {
+    const std::string mine = markerWithBreaksAfter();
+    for (const std::size_t cutInMarker :
+         {std::size_t{1}, std::size_t{2}, mine.size() / 2, mine.size() - 1}) {
+        const std::string head = "{\r\n\"classname\" \"worldspawn\"\r\n\"message\" \"";
+        const std::string tail = "\"\r\n}\r\n";
+        const std::size_t padding = kMapChunkSize - cutInMarker - head.size() - tail.size();
+        const std::string world = head + std::string(padding, 'x') + tail;
+        const std::string map = m_folder.write("big.map", world + mine + "// end\r\n");
+        MarkOptions options;
+        options.replaceEarlierMarkers = true;
+        MarkReport report;
+        MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20", options, &report);
+        EXPECT_EQ(report.markersRemoved, 1u) << cutInMarker;
+        EXPECT_TRUE(readBytes(map) == world + "// end\r\n" + mine) << cutInMarker;
+    }
+}
+
+TEST_F(MarkLeakTest, AReplaceThatCannotWriteKeepsEveryMarker) {
+    const std::string map = m_folder.write("kept.map", kWorld + "}\r\n" + markerWithBreaksAfter());
+    ASSERT_TRUE(testing::makeReadOnly(map));
+    const auto before = FileSnapshot::of(map);
+    MarkOptions options;
+    options.replaceEarlierMarkers = true;
+    EXPECT_THROW(MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20", options),
+                 LeakMarkError);
+    EXPECT_EQ(FileSnapshot::of(map), before);
+    EXPECT_EQ(testing::folderListing(m_folder.path()), "kept.map\ntrace.lin\n");
+}
+
 TEST_F(MarkLeakTest, EachRunAppendsOneMoreMarker) {
     const std::string map = m_folder.write("twice.map", "}\r\n");
     mark(map);
