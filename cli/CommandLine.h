@@ -12,7 +12,7 @@ namespace voidpin {
 struct MarkRequest {
     enum class Action { Mark, Print, Help, Version };
     Action action = Action::Mark;
-    std::string leakPath;
+    std::string leakPath; // empty for a mark: the trace beside the map
     std::string mapPath;
     // The window's defaults, so a script and a click give the same marker.
     std::string texture = "RED";
@@ -23,6 +23,7 @@ struct MarkRequest {
     // and --print writes Valve 220.
     std::optional<FaceFormat> faceFormat;
     std::string faceFormatName; // the name as given, read into faceFormat
+    bool replaceEarlierMarkers = false;
 };
 
 // Thrown for words the command line does not take; its what() says which.

@@ -124,6 +124,63 @@ TEST_F(MarkCommandTest, FormatChoosesTheFacesFormOtherwiseTheMapDecides) {
     EXPECT_NE(readBytes(chosen).find("( 130 -440 74 )" + valveTail), std::string::npos);
 }
 
+TEST_F(MarkCommandTest, ReplaceSaysHowManyEarlierMarkersWent) {
+    const char* const lines[] = {"Leak has been marked\n",
+                                 "Leak has been marked (1 earlier marker removed)\n",
+                                 "Leak has been marked (2 earlier markers removed)\n"};
+    for (std::size_t earlier = 0; earlier < 3; ++earlier) {
+        std::string text = "{\r\n\"classname\" \"worldspawn\"\r\n}\r\n";
+        for (std::size_t i = 0; i < earlier; ++i)
+            text += kWorkedExample;
+        const std::string map = m_folder.write("replace.map", text);
+        const auto result = runMark({"--replace", m_leak, map});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(textOf(result.out), lines[earlier]);
+        EXPECT_EQ(readBytes(map),
+                  std::string("{\r\n\"classname\" \"worldspawn\"\r\n}\r\n") + kWorkedExample);
+    }
+    // Without --replace nothing goes and the line says nothing more.
+    const auto plain = runMark({m_leak, m_folder.file("replace.map")});
+    EXPECT_EQ(textOf(plain.out), "Leak has been marked\n");
+}
+
+struct BesideCase {
+    const char* name;
+    std::vector<std::string> traces; // written beside the map, in this order
+    std::string used;                // the trace that marks, empty for none
+};
+
+TEST_F(MarkCommandTest, WithTheMapAloneTheTraceBesideItMarks) {
+    const BesideCase cases[] = {
+        {"lin", {"e1m1.lin"}, "e1m1.lin"},
+        {"pts", {"e1m1.pts"}, "e1m1.pts"},
+        {"both: lin first", {"e1m1.pts", "e1m1.lin"}, "e1m1.lin"},
+        {"none", {}, ""},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "run" + std::to_string(run++);
+        m_folder.makeFolder(folder);
+        // Each trace a point of its own, so the marker shows which one was read.
+        int x = 0;
+        for (const auto& trace : c.traces)
+            m_folder.write(folder + "/" + trace, std::to_string(x += 100) + ".0 0.0 0.0\n");
+        const std::string map = m_folder.write(folder + "/e1m1.map", "");
+        const auto before = FileSnapshot::of(map);
+        const auto result = runMark({map});
+        if (c.used.empty()) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(textOf(result.err), "voidpin-mark: No leak file beside map " + map + "\n");
+            EXPECT_EQ(FileSnapshot::of(map), before);
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const auto printed = runMark({"--print", m_folder.file(folder + "/" + c.used)});
+        EXPECT_EQ(readBytes(map), printed.out);
+    }
+}
+
 struct UsageCase {
     const char* arguments;
     int exitCode;
@@ -137,6 +194,7 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
         {"--version", 0, "voidpin-mark (Voidpin) 0.1B\n", ""},
         {"", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
         {"a.lin", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
+        {"--replace A.PTS", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
         {"a.lin b.map c", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
         {"--print a.lin b.map", 2, "", "voidpin-mark: --print takes one LEAKFILE\nUsage:"},
         {"--colour red a.lin b.map", 2, "", "voidpin-mark: unknown option --colour\nUsage:"},
@@ -198,6 +256,33 @@ TEST_F(MarkCommandTest, AMapThatAnotherProgramHoldsOpenIsNotReplaced) {
 using testing::runningAsRoot;
 using testing::runShell;
 using testing::shellQuoted;
+
+TEST_F(MarkCommandTest, ALeakFileOlderThanTheMapIsWarnedAboutAndStillMarks) {
+    const std::string warning =
+        "voidpin-mark: warning: leak file is older than the map: " + m_leak + "\n";
+    ASSERT_EQ(runShell("touch -d '2026-01-01 10:00' " + shellQuoted(m_leak) + " && touch -d " +
+                       "'2026-01-01 09:00' " + shellQuoted(m_map))
+                  .exitCode,
+              0);
+    const auto fresh = runMark({m_leak, m_map});
+    EXPECT_EQ(fresh.exitCode, 0);
+    EXPECT_EQ(fresh.err, "");
+
+    // Marking made the map newer than the trace: marking again without a compile is caught.
+    const auto again = runMark({m_leak, m_map});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.err, warning);
+    EXPECT_EQ(again.out, "Leak has been marked\n");
+    EXPECT_EQ(readBytes(m_map), std::string(kWorkedExample) + kWorkedExample);
+
+    ASSERT_EQ(runShell("touch -d '2026-01-01 08:00' " + shellQuoted(m_leak)).exitCode, 0);
+    const std::string beside = m_folder.file("level.lin");
+    ASSERT_EQ(runShell("cp -p " + shellQuoted(m_leak) + " " + shellQuoted(beside)).exitCode, 0);
+    const auto alone = runMark({m_map});
+    EXPECT_EQ(alone.exitCode, 0);
+    EXPECT_EQ(alone.err,
+              "voidpin-mark: warning: leak file is older than the map: " + beside + "\n");
+}
 
 TEST_F(MarkCommandTest, AWriteThatStopsShortKeepsTheMap) {
     // The file size limit stops the new map after 4 KiB; with SIGXFSZ ignored the write
