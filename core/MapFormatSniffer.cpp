@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -87,41 +88,68 @@ std::optional<FaceFormat> headerFormatOf(std::string_view comment) {
 } // namespace
 
 void MapFormatSniffer::feed(const char* data, std::size_t size) {
-    for (std::size_t i = 0; i < size && m_state != State::Decided; ++i) {
-        const char c = data[i];
-        const bool lineEnd = c == '\r' || c == '\n';
+    // Runs that cannot hold anything of interest (a word, a quoted text, a comment that is no
+    // header) are skipped in tight loops: a map without brushes is read to its end.
+    const char* p = data;
+    const char* const end = data + size;
+    const auto isLineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    while (p < end && m_state != State::Decided) {
         switch (m_state) {
         case State::BetweenTokens:
-            if (!isBlank(c))
-                startToken(c);
+            while (p < end && isBlank(*p))
+                ++p;
+            if (p < end)
+                startToken(*p++);
             break;
         case State::Slash:
-            if (c == '/') {
+            if (*p == '/') {
                 m_state = State::Comment;
                 m_token.clear();
             } else {
-                m_state = isBlank(c) ? State::BetweenTokens : State::Word;
+                m_state = isBlank(*p) ? State::BetweenTokens : State::Word;
             }
+            ++p;
             break;
         case State::Comment:
-            if (lineEnd)
-                endComment();
-            else
-                keep(c, kCommentKept);
-            break;
-        case State::Quoted:
-            if (c == '"')
-                m_state = State::BetweenTokens;
-            break;
-        case State::Word:
-            if (isBlank(c))
-                m_state = State::BetweenTokens;
-            break;
-        case State::Face:
-            if (lineEnd)
+        case State::Face: {
+            const bool wanted = m_state == State::Face || (!m_entitySeen && !m_headerFormat);
+            const std::size_t limit = m_state == State::Face ? kFaceKept : kCommentKept;
+            const char* const start = p;
+            while (p < end && !isLineEnd(*p))
+                ++p;
+            if (wanted)
+                m_token.append(start, std::min(static_cast<std::size_t>(p - start),
+                                               limit - std::min(limit, m_token.size())));
+            if (p == end)
+                break;
+            if (m_state == State::Face)
                 m_state = State::Decided;
             else
-                keep(c, kFaceKept);
+                endComment();
+            ++p;
+            break;
+        }
+        case State::Quoted: {
+            const void* close = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+            p = close == nullptr ? end : static_cast<const char*>(close) + 1;
+            if (close != nullptr)
+                m_state = State::BetweenTokens;
+            break;
+        }
+        case State::RestOfLine: {
+            const void* lineEnd = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            p = lineEnd == nullptr ? end : static_cast<const char*>(lineEnd) + 1;
+            if (lineEnd != nullptr)
+                m_state = State::BetweenTokens;
+            break;
+        }
+        case State::Word:
+            while (p < end && !isBlank(*p))
+                ++p;
+            if (p < end) {
+                m_state = State::BetweenTokens;
+                ++p;
+            }
             break;
         case State::Decided:
             break;
@@ -154,7 +182,10 @@ void MapFormatSniffer::startToken(char c) {
         }
         [[fallthrough]];
     default:
-        m_state = State::Word;
+        // Outside a brush only quoted texts, comments and braces mean anything: a line that
+        // starts with anything else holds no face and is passed over whole, so that a large
+        // map without brushes still reads at speed.
+        m_state = m_depth == 2 ? State::Word : State::RestOfLine;
     }
 }
 
@@ -162,11 +193,6 @@ void MapFormatSniffer::endComment() {
     m_state = State::BetweenTokens;
     if (!m_entitySeen && !m_headerFormat)
         m_headerFormat = headerFormatOf(m_token);
-}
-
-void MapFormatSniffer::keep(char c, std::size_t limit) {
-    if (m_token.size() < limit)
-        m_token += c;
 }
 
 FaceFormat MapFormatSniffer::format() const {

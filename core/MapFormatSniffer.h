@@ -18,6 +18,7 @@ namespace voidpin {
 // them. A map without any brush face is judged by its header comment as editors write it
 // ("// Format: Valve"), else taken as Valve 220, the form the marker always had (a worldspawn
 // "mapversion" "220" says Valve 220 too, so it needs no reading of its own).
+// The text comes CR LF normalised.
 class MapFormatSniffer {
 public:
     void feed(const char* data, std::size_t size);
@@ -25,11 +26,10 @@ public:
     FaceFormat format() const;
 
 private:
-    enum class State { BetweenTokens, Slash, Comment, Quoted, Word, Face, Decided };
+    enum class State { BetweenTokens, Slash, Comment, Quoted, Word, RestOfLine, Face, Decided };
 
     void startToken(char c);
     void endComment();
-    void keep(char c, std::size_t limit);
 
     State m_state = State::BetweenTokens;
     int m_depth = 0;           // 1 inside an entity, 2 inside one of its brushes
