@@ -70,6 +70,10 @@ protected:
     ScratchFolder m_folder;
     std::string m_leak = m_folder.write("trace.lin", "120.500000 -340.250000 64.000000\n");
     std::string m_map = m_folder.write("level.map", "");
+
+    // Writes the trace again, as a compile leaves it: not older than a map written before,
+    // so marking gives no stale warning.
+    void compileAgain() const { m_folder.write("trace.lin", "120.500000 -340.250000 64.000000\n"); }
 };
 
 TEST_F(MarkCommandTest, PrintWritesTheWorkedExampleAndTouchesNoMap) {
@@ -233,6 +237,7 @@ TEST_F(MarkCommandTest, AMapThatAnotherProgramHoldsOpenIsNotReplaced) {
     // This test holds the map open for reading, letting others read it but not replace it,
     // as an editor that has the map loaded might.
     const std::string map = m_folder.write("open.map", "}\r\n");
+    compileAgain();
     const auto before = FileSnapshot::of(map);
     const auto listing = folderListing(m_folder.path());
     const HANDLE editor = CreateFileA(map.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -291,6 +296,7 @@ TEST_F(MarkCommandTest, AWriteThatStopsShortKeepsTheMap) {
     while (text.size() < 16 * 1024)
         text += "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) BRICK [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\r\n";
     const std::string map = m_folder.write("big.map", text);
+    compileAgain();
     const auto before = FileSnapshot::of(map);
     const auto listing = folderListing(m_folder.path());
     const auto result = runShell("ulimit -f 4; trap '' XFSZ; " + shellQuoted(kMark) + " " +
@@ -312,6 +318,7 @@ TEST_F(MarkCommandTest, AMapInAFolderTheUserMayNotWriteIsNotRewrittenInPlace) {
     const std::string map = folder + "/level.map";
     const std::string created = m_folder.write("locked/level.map", "}\n");
     ASSERT_EQ(::chmod(created.c_str(), 0666), 0);
+    compileAgain();
     const auto before = FileSnapshot::of(map);
     const auto result =
         runShell("setpriv --reuid=65534 --regid=65534 --clear-groups " + shellQuoted(kMark) + " " +
