@@ -42,8 +42,8 @@ struct RealWindow {
             names.append(wide ? 2 : 1, '\0');
         }
         names.append(wide ? 2 : 1, '\0');
-        const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT,
-                                           sizeof(DROPFILES) + names.size());
+        const HGLOBAL memory =
+            GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
         auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
         header->pFiles = sizeof(DROPFILES);
         header->pt = {100, 190};
@@ -82,19 +82,49 @@ struct DropCase {
 };
 
 const DropCase kDropCases[] = {
-    {"a trace alone, any letter case", {"hl\\E1M1.PTS"}, false, "hl\\E1M1.PTS", "", "E1M1.PTS",
+    {"a trace alone, any letter case",
+     {"hl\\E1M1.PTS"},
+     false,
+     "hl\\E1M1.PTS",
+     "",
+     "E1M1.PTS",
      "<None>"},
-    {"a map alone, .pts beside", {"quake\\e1m1.map"}, false, "quake\\e1m1.pts", "quake\\e1m1.map",
-     "e1m1.pts", "e1m1.map"},
-    {"a map alone, .lin and .pts beside", {"hl\\e1m1.map"}, false, "hl\\e1m1.lin",
-     "hl\\e1m1.map", "e1m1.lin", "e1m1.map"},
-    {"a map alone, nothing beside", {"bare\\e1m1.map"}, false, "", "bare\\e1m1.map", "<None>",
+    {"a map alone, .pts beside",
+     {"quake\\e1m1.map"},
+     false,
+     "quake\\e1m1.pts",
+     "quake\\e1m1.map",
+     "e1m1.pts",
      "e1m1.map"},
-    {"both, with other files", {"hl\\e1m1.bsp", "hl\\e1m1.MAP", "hl\\e1m1.pts"}, false,
-     "hl\\e1m1.pts", "hl\\e1m1.MAP", "e1m1.pts", "e1m1.MAP"},
+    {"a map alone, .lin and .pts beside",
+     {"hl\\e1m1.map"},
+     false,
+     "hl\\e1m1.lin",
+     "hl\\e1m1.map",
+     "e1m1.lin",
+     "e1m1.map"},
+    {"a map alone, nothing beside",
+     {"bare\\e1m1.map"},
+     false,
+     "",
+     "bare\\e1m1.map",
+     "<None>",
+     "e1m1.map"},
+    {"both, with other files",
+     {"hl\\e1m1.bsp", "hl\\e1m1.MAP", "hl\\e1m1.pts"},
+     false,
+     "hl\\e1m1.pts",
+     "hl\\e1m1.MAP",
+     "e1m1.pts",
+     "e1m1.MAP"},
     {"other files only", {"hl\\e1m1.bsp", "hl\\e1m1.log"}, false, "", "", "<None>", "<None>"},
-    {"names in Unicode, as a Unicode dropper sends them", {"quake\\e1m1.map"}, true,
-     "quake\\e1m1.pts", "quake\\e1m1.map", "e1m1.pts", "e1m1.map"},
+    {"names in Unicode, as a Unicode dropper sends them",
+     {"quake\\e1m1.map"},
+     true,
+     "quake\\e1m1.pts",
+     "quake\\e1m1.map",
+     "e1m1.pts",
+     "e1m1.map"},
 };
 
 TEST(Drops, TheWindowAcceptsFiles) {

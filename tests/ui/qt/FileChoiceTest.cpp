@@ -126,23 +126,37 @@ private slots:
         QTest::addColumn<QString>("leakLabel");
         QTest::addColumn<QString>("mapLabel");
         QTest::newRow("a trace alone, any letter case")
-            << QStringList{"hl/E1M1.PTS"} << true << "hl/E1M1.PTS" << "" << "E1M1.PTS" << "<None>";
-        QTest::newRow("a map alone, .pts beside") << QStringList{"quake/e1m1.map"} << true
-                                                  << "quake/e1m1.pts" << "quake/e1m1.map"
-                                                  << "e1m1.pts" << "e1m1.map";
+            << QStringList{"hl/E1M1.PTS"} << true << "hl/E1M1.PTS"
+            << ""
+            << "E1M1.PTS"
+            << "<None>";
+        QTest::newRow("a map alone, .pts beside")
+            << QStringList{"quake/e1m1.map"} << true << "quake/e1m1.pts"
+            << "quake/e1m1.map"
+            << "e1m1.pts"
+            << "e1m1.map";
         QTest::newRow("a map alone, .lin and .pts beside")
-            << QStringList{"hl/e1m1.map"} << true << "hl/e1m1.lin" << "hl/e1m1.map" << "e1m1.lin"
+            << QStringList{"hl/e1m1.map"} << true << "hl/e1m1.lin"
+            << "hl/e1m1.map"
+            << "e1m1.lin"
             << "e1m1.map";
-        QTest::newRow("a map alone, nothing beside")
-            << QStringList{"bare/e1m1.map"} << true << "" << "bare/e1m1.map" << "<None>"
-            << "e1m1.map";
+        QTest::newRow("a map alone, nothing beside") << QStringList{"bare/e1m1.map"} << true << ""
+                                                     << "bare/e1m1.map"
+                                                     << "<None>"
+                                                     << "e1m1.map";
         QTest::newRow("both, with another file")
             << QStringList{"hl/notes.txt", "hl/e1m1.map", "hl/e1m1.pts"} << true << "hl/e1m1.pts"
-            << "hl/e1m1.map" << "e1m1.pts" << "e1m1.map";
-        QTest::newRow("other files only") << QStringList{"hl/notes.txt"} << false << "" << ""
-                                          << "<None>" << "<None>";
+            << "hl/e1m1.map"
+            << "e1m1.pts"
+            << "e1m1.map";
+        QTest::newRow("other files only") << QStringList{"hl/notes.txt"} << false << ""
+                                          << ""
+                                          << "<None>"
+                                          << "<None>";
         QTest::newRow("a map that is no local file")
-            << QStringList{"https://example.com/e1m1.map"} << false << "" << "" << "<None>"
+            << QStringList{"https://example.com/e1m1.map"} << false << ""
+            << ""
+            << "<None>"
             << "<None>";
     }
     void dropsChooseTheFiles() {
