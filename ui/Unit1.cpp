@@ -105,8 +105,8 @@ bool TForm1::markAnywayIfTraceIsStale() {
 }
 
 void TForm1::Label6Click(Control* /*Sender*/) {
-    // Quake compilers write the trace as ".pts" only, Half-Life's as ".lin" and ".pts": one
-    // file type offers both.
+    // ericw-tools qbsp writes the trace as ".pts" only, the Half-Life compilers ".lin" and ".pts":
+    // one file type offers both.
     const std::string leakPatterns =
         std::string("*.lin") + m_platform.filterPatternSeparator() + "*.pts";
     // Both dialogs run, a cancelled one emptying its path; the labels follow only after both.
