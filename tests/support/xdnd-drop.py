@@ -66,10 +66,10 @@ def main(argv):
         request.requestor.send_event(reply, event_mask=0)
         dpy.flush()
 
-    def wait_for(kind):
+    def wait_for(kind, seconds=TIMEOUT_SECONDS):
         # The target's answer, serving its requests for the data meanwhile.
-        wanted = atom(kind)
-        deadline = time.monotonic() + TIMEOUT_SECONDS
+        wanted = atom(kind) if kind else None
+        deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             while dpy.pending_events():
                 event = dpy.next_event()
@@ -80,6 +80,11 @@ def main(argv):
             time.sleep(0.01)
         return None
 
+    def linger():
+        # A target may still ask for the data after the drag has ended; it would wait for a
+        # source that has gone, and miss the next drag meanwhile.
+        wait_for(None, 0.5)
+
     send("XdndEnter", source.id, 5 << 24, uri_list)
     send("XdndPosition", source.id, 0, (x << 16) | y, X.CurrentTime, copy)
     status = wait_for("XdndStatus")
@@ -88,12 +93,16 @@ def main(argv):
         return 1
     if not status[1] & 1:
         send("XdndLeave", source.id)
+        linger()
+        sys.stderr.write("xdnd-drop: window 0x%x (%s) refused the drag\n"
+                         % (target.id, target.get_wm_name()))
         return 2
     send("XdndDrop", source.id, 0, X.CurrentTime)
     finished = wait_for("XdndFinished")
     if finished is None:
         sys.stderr.write("xdnd-drop: the target did not finish the drop\n")
         return 1
+    linger()
     return 0
 
 

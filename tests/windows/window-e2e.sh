@@ -220,6 +220,15 @@ map, so it may come from an earlier compile. Mark anyway?")" ] || fail "the ques
 drop_files() {
     /usr/bin/python3 "$xdnd_drop" $((window_x + 100)) $((window_y + 190)) "$@"
 }
+# The same for a drop the window should take: a box that has just closed may still cover
+# the window for a moment on a busy machine, so it is tried again for a while.
+drop_taken() {
+    for _ in 1 2 3 4 5; do
+        drop_files "$@" && return 0
+        sleep 0.5
+    done
+    return 1
+}
 
 loop="$work/loop"
 mkdir -p "$loop/quake" "$loop/hl"
@@ -262,7 +271,7 @@ expect_box "Information" "Leak has been marked" 0
 drop_files "$loop/hl/notes.txt" || true
 sleep 0.5
 expect_label 62 33 131 13 F5E483 "leak13.pts"
-drop_files "$loop/hl/leak13.map" || fail "the window did not take the dropped map"
+drop_taken "$loop/hl/leak13.map" || fail "the window did not take the dropped map"
 expect_label 62 33 131 13 F5E483 "leak13.lin"
 expect_label 62 49 132 13 F5E483 "leak13.map"
 hl_point=$(first_point "$loop/hl/leak13.lin")

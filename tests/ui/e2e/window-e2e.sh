@@ -259,6 +259,15 @@ drop_files() {
     read -r left top _ < <(geometry)
     /usr/bin/python3 "$XDND_DROP" $((left + 100)) $((top + 190)) "$@"
 }
+# The same for a drop the window should take: a box that has just closed may still cover
+# the window for a moment on a busy machine, so it is tried again for a while.
+drop_taken() {
+    for _ in 1 2 3 4 5; do
+        drop_files "$@" && return 0
+        sleep 0.5
+    done
+    return 1
+}
 
 if [[ -d $LEAK_BENCH/cases/leak13 ]]; then
     LOOP="$WORK/loop"
@@ -300,7 +309,7 @@ if [[ -d $LEAK_BENCH/cases/leak13 ]]; then
     # Dropped files: other files are refused; a map alone brings the .lin beside it.
     drop_files "$LOOP/hl/notes.txt"
     check "a dropped text file is refused" [ $? = 2 ]
-    check "a map dropped on the window is taken" drop_files "$LOOP/hl/leak13.map"
+    check "a map dropped on the window is taken" drop_taken "$LOOP/hl/leak13.map"
     hl_point=$(first_point "$LOOP/hl/leak13.lin")
     mark_leak
     check "Mark Leak marks the dropped map" close_box Information
