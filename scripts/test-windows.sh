@@ -28,10 +28,10 @@ fi
 rm -f "$prefix.log"
 # Let the set-up's own processes finish: programs started meanwhile may fail to start.
 wineserver -w
-# Keep Wine's server and services up while CTest lists each program's tests: the first
-# program would otherwise start them, which on a busy machine outlasts the listing's time
-# limit of five seconds. The cleanup ends them.
+# Keep one server and its services up for the whole run: the first program of a prefix
+# starts them, and on a busy machine that alone can outlast the five seconds CTest gives a
+# test program to list its tests.
 wineserver -p
-wine cmd /c exit 0 >/dev/null 2>&1 || true
+wine cmd /c exit >/dev/null 2>&1
 
 ctest --preset win64 -j"$jobs"
