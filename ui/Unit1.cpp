@@ -74,11 +74,15 @@ void TForm1::FormCreate(Control* /*Sender*/) {
 }
 
 void TForm1::Label3Click(Control* /*Sender*/) {
-    if (!markAnywayIfTraceIsStale()) {
+    // The files asked about are the files marked, even if others are dropped on the window
+    // while the question is open.
+    const std::string leakFile = LeakFileName;
+    const std::string mapFile = MapFileName;
+    if (!markAnywayIfTraceIsStale(leakFile, mapFile)) {
         return;
     }
     PointAndSize used;
-    const MarkResult result = MarkLeak(LeakFileName, MapFileName, texture.Text, EntityClass.Text,
+    const MarkResult result = MarkLeak(leakFile, mapFile, texture.Text, EntityClass.Text,
                                        entityname.Text, xxzzyy.Text, &used);
     if (result == MarkResult::PathsMissing) {
         m_platform.showMessageBox("Please select leakfile and mapfile", "Error", BoxIcon::NoIcon);
@@ -95,8 +99,8 @@ void TForm1::Label3Click(Control* /*Sender*/) {
 
 // A trace older than its map may come from an earlier compile, or be the one already marked:
 // each mark makes the map newer. The user decides; without both files there is nothing to ask.
-bool TForm1::markAnywayIfTraceIsStale() {
-    if (!bothFilesChosen() || !LeakFileIsOlderThanMap(LeakFileName, MapFileName)) {
+bool TForm1::markAnywayIfTraceIsStale(const std::string& leakFile, const std::string& mapFile) {
+    if (leakFile.empty() || mapFile.empty() || !LeakFileIsOlderThanMap(leakFile, mapFile)) {
         return true;
     }
     return m_platform.askYesNo("The leak file is older than the map, so it may come from an "

@@ -125,7 +125,7 @@ private:
     void turnCaptionsWhite();
     void lightMarkLeakOnceFilesChosen();
     bool bothFilesChosen() const;
-    bool markAnywayIfTraceIsStale();
+    bool markAnywayIfTraceIsStale(const std::string& leakFile, const std::string& mapFile);
 
     bool dragZoneIsCaption();
     void deliverMove(Control* receiver, int x, int y);

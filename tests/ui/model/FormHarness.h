@@ -32,6 +32,7 @@ public:
     std::vector<Box> boxes;
     std::vector<Question> questions;
     bool answerYes = true;
+    std::function<void()> whileAsking;
     char patternSeparator = ' ';
     std::vector<Dialog> dialogs;
     std::deque<std::string> dialogAnswers; // one per dialog; empty text is a cancel
@@ -53,6 +54,9 @@ public:
     }
     bool askYesNo(const std::string& text, const std::string& caption) override {
         questions.push_back({text, caption});
+        if (whileAsking) {
+            whileAsking();
+        }
         return answerYes;
     }
     char filterPatternSeparator() const override { return patternSeparator; }

@@ -98,6 +98,29 @@ TEST(StaleTrace, ASecondMarkWithoutCompilingAgainIsCaught) {
     EXPECT_EQ(testing::readBytes(map), markedOnce);
 }
 
+TEST(StaleTrace, TheFilesAskedAboutAreTheFilesMarked) {
+    ScratchFolder folder;
+    const std::string leak = folder.write("e1m1.pts", "32 -300 40\n");
+    const std::string map = folder.write("e1m1.map", kMap);
+    const std::string otherLeak = folder.write("e1m2.pts", "64 64 64\n");
+    const std::string otherMap = folder.write("e1m2.map", kMap);
+    const auto now = std::filesystem::file_time_type::clock::now();
+    setModified(leak, now - 2h);
+    setModified(map, now - 1h);
+
+    FormHarness h;
+    h.form.FilesDropped({leak, map});
+    // A drop while the question is open, as the systems may deliver it to the window.
+    h.fake.whileAsking = [&] { h.form.FilesDropped({otherLeak, otherMap}); };
+    h.click(kMarkLeakX, kMarkLeakY);
+    ASSERT_EQ(h.fake.questions.size(), 1U);
+    EXPECT_EQ(h.form.LeakX, 32);
+    EXPECT_NE(testing::readBytes(map), kMap);
+    EXPECT_EQ(testing::readBytes(otherMap), kMap);
+    // The window shows the dropped files for the next mark.
+    EXPECT_EQ(h.form.MapFileName, otherMap);
+}
+
 TEST(StaleTrace, WithoutBothFilesNothingIsAsked) {
     ScratchFolder folder;
     const std::string map = folder.write("e1m1.map", kMap);
