@@ -3,6 +3,7 @@
 #include "core/FindHole.h"
 #include "core/LeakMarkError.h"
 #include "core/MarkLeak.h"
+#include "core/TraceBeside.h"
 
 #include <cstdio>
 #include <exception>
@@ -21,8 +22,10 @@ int printMarker(const voidpin::MarkRequest& request) {
     // The marker's CR LF must reach the output as they are, not doubled.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const auto lines = voidpin::BuildMarker(request.leakPath, request.texture, request.entityClass,
-                                            request.entityName, request.sizeText);
+    // Without a map to take the form from, Valve 220 as the marker always was.
+    const auto lines = voidpin::BuildMarker(
+        request.leakPath, request.texture, request.entityClass, request.entityName,
+        request.sizeText, nullptr, request.faceFormat.value_or(voidpin::FaceFormat::Valve));
     std::string text;
     for (const auto& line : lines) {
         text += line;
@@ -33,20 +36,50 @@ int printMarker(const voidpin::MarkRequest& request) {
     return 0;
 }
 
+std::string successLine(std::size_t markersRemoved) {
+    std::string line = "Leak has been marked";
+    if (markersRemoved == 1)
+        line += " (1 earlier marker removed)";
+    else if (markersRemoved > 1)
+        line += " (" + std::to_string(markersRemoved) + " earlier markers removed)";
+    return line;
+}
+
+// The trace the command line names, else the one the compiler left beside the map; warned
+// about when older than the map.
+std::string leakPathFor(const voidpin::MarkRequest& request) {
+    std::string leakPath = request.leakPath;
+    if (leakPath.empty()) {
+        leakPath = voidpin::TraceBesideMap(request.mapPath);
+        if (leakPath.empty())
+            throw voidpin::LeakMarkError("No leak file beside map " + request.mapPath);
+    }
+    // A mark makes the map newer too, so marking twice without compiling again is caught.
+    if (voidpin::LeakFileIsOlderThanMap(leakPath, request.mapPath))
+        std::fprintf(stderr, "voidpin-mark: warning: leak file is older than the map: %s\n",
+                     leakPath.c_str());
+    return leakPath;
+}
+
 int markMap(const voidpin::MarkRequest& request) {
+    const std::string leakPath = leakPathFor(request);
+    voidpin::MarkOptions options;
+    options.faceFormat = request.faceFormat;
+    options.replaceEarlierMarkers = request.replaceEarlierMarkers;
+    voidpin::MarkReport report;
     if (request.at == voidpin::MarkRequest::Place::Hole)
-        voidpin::MarkLeakAt(voidpin::LocateHole(request.leakPath, request.mapPath), request.mapPath,
+        voidpin::MarkLeakAt(voidpin::LocateHole(leakPath, request.mapPath), request.mapPath,
                             request.texture, request.entityClass, request.entityName,
-                            request.sizeText);
+                            request.sizeText, options, &report);
     else
-        voidpin::MarkLeak(request.leakPath, request.mapPath, request.texture, request.entityClass,
-                          request.entityName, request.sizeText);
-    std::puts("Leak has been marked");
+        voidpin::MarkLeak(leakPath, request.mapPath, request.texture, request.entityClass,
+                          request.entityName, request.sizeText, options, &report);
+    std::puts(successLine(report.markersRemoved).c_str());
     return 0;
 }
 
 int locateHole(const voidpin::MarkRequest& request) {
-    const auto hole = voidpin::LocateHole(request.leakPath, request.mapPath);
+    const auto hole = voidpin::LocateHole(leakPathFor(request), request.mapPath);
     const std::string text =
         std::to_string(hole.x) + " " + std::to_string(hole.y) + " " + std::to_string(hole.z) + "\n";
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
