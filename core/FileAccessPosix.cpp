@@ -2,12 +2,22 @@
 
 #include "core/LeakMarkError.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 namespace voidpin {
 namespace {
@@ -37,9 +47,187 @@ std::string resolvedPath(const std::string& path) {
     return resolved;
 }
 
+FileIdentity identityOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::int64_t>(info.st_mtim.tv_sec),
+            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+bool sameState(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.index == b.index && a.size == b.size &&
+           a.modifiedSeconds == b.modifiedSeconds && a.modifiedNanoseconds == b.modifiedNanoseconds;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A mark of a large map takes seconds; several queued behind one another take their sum.
+// Beyond this the user learns that the map is busy rather than watch a window that hangs.
+constexpr auto kTurnWait = std::chrono::seconds(10);
+constexpr auto kTurnPoll = std::chrono::milliseconds(20);
+
+// Takes the file's lock for this mark, waiting for other marks until the deadline. flock and
+// not fcntl: a POSIX record lock belongs to the whole process and is dropped as soon as any
+// descriptor of the file is closed, which opening the map again for writing would do. A file
+// system that keeps no locks at all is marked without one: the check before the swap still
+// stops two marks from losing each other's marker, they just cannot take turns there.
+bool takeTurn(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(kTurnPoll);
+    }
+}
+
+constexpr std::size_t kCopyChunk = 1 << 20;
+
+bool readAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buffer += got;
+        size -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+bool writeAt(int fd, const char* data, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+        offset += static_cast<std::uint64_t>(written);
+    }
+    return true;
+}
+
+bool copyRange(int from, std::uint64_t fromOffset, std::uint64_t length, int to,
+               std::uint64_t toOffset) {
+    const auto chunk = std::make_unique<char[]>(kCopyChunk);
+    for (std::uint64_t done = 0; done < length;) {
+        const auto piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, length - done));
+        if (!readAt(from, chunk.get(), piece, fromOffset + done) ||
+            !writeAt(to, chunk.get(), piece, toOffset + done))
+            return false;
+        done += piece;
+    }
+    return true;
+}
+
+// How many bytes from the start the two files have in common, looking no further than
+// `length`; nothing when either cannot be read.
+std::optional<std::uint64_t> commonStart(int a, int b, std::uint64_t length) {
+    const auto chunkA = std::make_unique<char[]>(kCopyChunk);
+    const auto chunkB = std::make_unique<char[]>(kCopyChunk);
+    for (std::uint64_t done = 0; done < length;) {
+        const auto piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, length - done));
+        if (!readAt(a, chunkA.get(), piece, done) || !readAt(b, chunkB.get(), piece, done))
+            return std::nullopt;
+        if (std::memcmp(chunkA.get(), chunkB.get(), piece) != 0) {
+            std::size_t same = 0;
+            while (chunkA[same] == chunkB[same])
+                ++same;
+            return done + same;
+        }
+        done += piece;
+    }
+    return length;
+}
+
+// A new, empty file beside `finalPath`, hidden by its leading dot; -1 when none can be made.
+int createBeside(const std::string& finalPath, std::string& createdPath) {
+    std::string pattern = folderOf(finalPath) + "/." + nameOf(finalPath) + ".voidpin-XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0)
+        createdPath = pattern;
+    return fd;
+}
+
+#ifdef __linux__
+// The names of a file's extended attributes, each ended by a NUL byte; nothing when the
+// list cannot be read. A file system without attributes has none.
+std::optional<std::string> attributeNames(int fd) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional<std::string>(std::string()) : std::nullopt;
+        std::string names(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            return names;
+        }
+        if (errno != ERANGE) // ERANGE: an attribute was added meanwhile; ask again
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool listHolds(const std::string& names, const char* name) {
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+        if (std::strcmp(names.c_str() + at, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Gives `to` exactly the extended attributes of `from`, its access ACL among them, and takes
+// away those `to` got from its folder (a default ACL). False when that cannot be done in full:
+// a name space this user may not write, or a file system that keeps no such attributes.
+bool copyAttributes(int from, int to) {
+    const auto fromNames = attributeNames(from);
+    const auto toNames = attributeNames(to);
+    if (!fromNames || !toNames)
+        return false;
+    for (std::size_t at = 0; at < toNames->size(); at += std::strlen(toNames->c_str() + at) + 1) {
+        const char* name = toNames->c_str() + at;
+        if (!listHolds(*fromNames, name) && ::fremovexattr(to, name) != 0)
+            return false;
+    }
+    for (std::size_t at = 0; at < fromNames->size();
+         at += std::strlen(fromNames->c_str() + at) + 1) {
+        const char* name = fromNames->c_str() + at;
+        const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+        if (size < 0)
+            return false;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+        if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0)
+            return false;
+    }
+    return true;
+}
+#else
+bool copyAttributes(int, int) {
+    return true;
+}
+#endif
+
 } // namespace
 
-InputFile::InputFile(const std::string& path) : m_path(path), m_handle(-1) {
+InputFile::InputFile(const std::string& path, Use use) : m_path(path), m_handle(-1) {
+    if (use == Use::Rewrite) {
+        openForRewrite();
+        return;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         throw LeakMarkError("Cannot open file " + path);
@@ -51,6 +239,46 @@ InputFile::InputFile(const std::string& path) : m_path(path), m_handle(-1) {
     m_handle = fd;
 }
 
+void InputFile::openForRewrite() {
+    const LeakMarkError cannotOpen("Cannot open file " + m_path);
+    const LeakMarkError busy("File is being marked by another Voidpin and was left unchanged: " +
+                             m_path);
+    const auto deadline = std::chrono::steady_clock::now() + kTurnWait;
+    for (;;) {
+        // The kind is judged before the open: opening a FIFO waits for a writer, and opening a
+        // device may already act on it. Without blocking, in case it changes in between.
+        m_finalPath = resolvedPath(m_path);
+        struct stat named {};
+        if (m_finalPath.empty() || ::stat(m_finalPath.c_str(), &named) != 0 ||
+            !S_ISREG(named.st_mode))
+            throw cannotOpen;
+        const int fd = ::open(m_finalPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            throw cannotOpen;
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            throw cannotOpen;
+        }
+        if (!takeTurn(fd, deadline)) {
+            ::close(fd);
+            throw busy;
+        }
+        // The lock is on a file, not on a name. While this mark waited, the one before it may
+        // have put its new file in place of the one locked here; this mark's turn is then
+        // worth nothing and it starts again with the file that the path now names.
+        if (::fstat(fd, &opened) == 0 && ::stat(m_finalPath.c_str(), &named) == 0 &&
+            sameFile(opened, named)) {
+            m_handle = fd;
+            m_identity = identityOf(opened);
+            return;
+        }
+        ::close(fd);
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw busy;
+    }
+}
+
 InputFile::~InputFile() {
     ::close(fdOf(m_handle));
 }
@@ -58,20 +286,25 @@ InputFile::~InputFile() {
 std::size_t InputFile::read(char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = ::read(fdOf(m_handle), buffer, size);
-        if (got >= 0)
+        if (got > 0) {
+            m_bytesRead += static_cast<std::uint64_t>(got);
             return static_cast<std::size_t>(got);
+        }
+        if (got == 0) {
+            m_readToEnd = m_readToEnd || size > 0;
+            return 0;
+        }
         if (errno != EINTR)
             throw LeakMarkError("Cannot read file " + m_path);
     }
 }
 
-FileReplacement::FileReplacement(const std::string& targetPath)
-    : m_targetPath(targetPath), m_handle(-1) {
-    const WriteFailure cannotCreate("Cannot create file " + targetPath);
+FileReplacement::FileReplacement(InputFile& source)
+    : m_source(source), m_targetPath(source.m_path), m_finalPath(source.m_finalPath), m_handle(-1) {
+    const WriteFailure cannotCreate("Cannot create file " + m_targetPath);
 
-    m_finalPath = resolvedPath(targetPath);
     struct stat info {};
-    if (m_finalPath.empty() || ::stat(m_finalPath.c_str(), &info) != 0)
+    if (m_finalPath.empty() || ::fstat(fdOf(source.m_handle), &info) != 0)
         throw cannotCreate;
     // A file without any write bit is read-only by intent. Root passes every access check
     // and rename replaces such a file without asking, so judge it from the mode.
@@ -79,26 +312,36 @@ FileReplacement::FileReplacement(const std::string& targetPath)
         throw cannotCreate;
     // Opening for writing without truncating changes nothing, and fails for a file this
     // user may not write, an immutable or append-only one, or one on a read-only system.
-    const int probe = ::open(m_finalPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const int probe = ::open(m_finalPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (probe < 0)
         throw cannotCreate;
     ::close(probe);
 
-    std::string pattern = folderOf(m_finalPath) + "/." + nameOf(m_finalPath) + ".voidpin-XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const int fd = createBeside(m_finalPath, m_tempPath);
     if (fd < 0)
         throw cannotCreate;
-    m_tempPath = pattern;
     m_handle = fd;
     m_open = true;
 
-    // The new file takes the old one's permissions and, where allowed, its owner.
+    // Every other name of the file would keep the old text after a rename.
+    m_inPlace = info.st_nlink > 1;
+    if (m_inPlace)
+        return;
+    // The new file takes the old one's permissions, owner and attributes. Where one of them
+    // cannot be given to it, the old file's own bytes are rewritten instead.
     if (::fchmod(fd, info.st_mode & 07777) != 0) {
         discard();
         throw cannotCreate;
     }
-    if (info.st_uid != ::geteuid() || info.st_gid != ::getegid())
-        (void)::fchown(fd, info.st_uid, info.st_gid);
+    if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
+        ::fchown(fd, info.st_uid, info.st_gid) != 0)
+        m_inPlace = true;
+    // After the owner, which clears the set-user-ID bits that the mode gave.
+    if (!m_inPlace && (info.st_mode & (S_ISUID | S_ISGID)) != 0 &&
+        ::fchmod(fd, info.st_mode & 07777) != 0)
+        m_inPlace = true;
+    if (!m_inPlace && !copyAttributes(fdOf(source.m_handle), fd))
+        m_inPlace = true;
 }
 
 FileReplacement::~FileReplacement() {
@@ -145,6 +388,33 @@ void FileReplacement::commit() {
         discard();
         throw WriteFailure("Stream write error");
     }
+    // Last, right before the swap: the flush of a large map takes a while.
+    checkSourceUnchanged();
+    if (m_inPlace)
+        rewriteInPlace();
+    else
+        replaceByRename();
+}
+
+void FileReplacement::checkSourceUnchanged() {
+    // An editor that saves by truncating and writing the map keeps its file but changes its
+    // size or time; one that saves by renaming a new file over it changes the file at the path.
+    // Either way, what was read is no longer the map, and its marked copy must not replace it.
+    const InputFile& source = m_source;
+    struct stat opened {};
+    struct stat named {};
+    const bool unchanged = source.m_readToEnd && source.m_bytesRead == source.m_identity.size &&
+                           ::fstat(fdOf(source.m_handle), &opened) == 0 &&
+                           sameState(identityOf(opened), source.m_identity) &&
+                           ::stat(m_finalPath.c_str(), &named) == 0 && sameFile(opened, named);
+    if (!unchanged) {
+        discard();
+        throw LeakMarkError("File was changed by another program while it was being marked: " +
+                            m_targetPath);
+    }
+}
+
+void FileReplacement::replaceByRename() {
     const int fd = fdOf(m_handle);
     m_open = false;
     if (::close(fd) != 0) {
@@ -161,6 +431,83 @@ void FileReplacement::commit() {
         (void)::fsync(folder);
         ::close(folder);
     }
+}
+
+// The new text, whole and on disk in the new file, is copied into the old file itself, so
+// that every name of it shows the new text and it keeps all it has. Only the part from the
+// first byte that differs is written: a map whose line breaks are CR LF already only grows at
+// its end, and its old bytes are never touched. Whatever the new text does cover is first put
+// aside in a file of its own, to be written back should the rewrite fail half way.
+void FileReplacement::rewriteInPlace() {
+    const WriteFailure streamError("Stream write error");
+    const int temp = fdOf(m_handle);
+    const int target = ::open(m_finalPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (target < 0) {
+        discard();
+        throw WriteFailure("Cannot create file " + m_targetPath);
+    }
+    struct stat opened {};
+    struct stat wasRead {};
+    if (::fstat(target, &opened) != 0 || ::fstat(fdOf(m_source.m_handle), &wasRead) != 0 ||
+        !sameFile(opened, wasRead)) {
+        ::close(target);
+        discard();
+        throw LeakMarkError("File was changed by another program while it was being marked: " +
+                            m_targetPath);
+    }
+
+    const std::uint64_t oldSize = m_source.m_identity.size;
+    const std::uint64_t newSize = m_written;
+    const auto kept = commonStart(target, temp, std::min(oldSize, newSize));
+    std::string backupPath;
+    int backup = -1;
+    const auto giveUp = [&]() {
+        ::close(target);
+        if (backup >= 0) {
+            ::close(backup);
+            ::unlink(backupPath.c_str());
+        }
+        discard();
+        throw streamError;
+    };
+    if (!kept)
+        giveUp();
+    if (*kept < oldSize) {
+        backup = createBeside(m_finalPath, backupPath);
+        if (backup < 0 || !copyRange(target, *kept, oldSize - *kept, backup, 0) ||
+            ::fsync(backup) != 0)
+            giveUp();
+    }
+#ifdef __linux__
+    // Claim the room first, so that a full disk is found before the file is touched.
+    if (newSize > *kept &&
+        ::fallocate(target, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(*kept),
+                    static_cast<off_t>(newSize - *kept)) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS)
+        giveUp();
+#endif
+
+    if (copyRange(temp, *kept, newSize - *kept, target, *kept) &&
+        ::ftruncate(target, static_cast<off_t>(newSize)) == 0 && ::fsync(target) == 0) {
+        ::close(target);
+        if (backup >= 0) {
+            ::close(backup);
+            ::unlink(backupPath.c_str());
+        }
+        discard();
+        return;
+    }
+
+    const bool restored = (backup < 0 || copyRange(backup, 0, oldSize - *kept, target, *kept)) &&
+                          ::ftruncate(target, static_cast<off_t>(oldSize)) == 0 &&
+                          ::fsync(target) == 0;
+    if (restored)
+        giveUp();
+    // The old text's only whole copy is now the one put aside: it stays for the user.
+    ::close(target);
+    ::close(backup);
+    discard();
+    throw WriteFailure("Stream write error; the old text is kept in " + backupPath);
 }
 
 } // namespace voidpin

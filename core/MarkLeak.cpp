@@ -30,9 +30,9 @@ void checkRestReadable(InputFile& map, const std::string& mapPath, char* chunk) 
 // marker at the very end. Reading and writing go together, so a large map is read once.
 void appendMarker(const std::string& mapPath, const MarkerLines& lines) {
     const auto chunk = std::make_unique<char[]>(kChunkSize);
-    InputFile map(mapPath);
+    InputFile map(mapPath, InputFile::Use::Rewrite);
     try {
-        FileReplacement replacement(mapPath);
+        FileReplacement replacement(map);
 
         CrLfNormaliser normaliser;
         std::string out;
