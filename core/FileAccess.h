@@ -57,6 +57,7 @@ private:
     FileIdentity m_identity; // a file to rewrite: as it was when its turn began
     std::uint64_t m_bytesRead = 0;
     bool m_readToEnd = false;
+    bool m_writersHeld = false; // other programs' writes wait until this file is closed
 };
 
 // The new text of a file being rewritten, written to a new file beside it and put in its
@@ -84,6 +85,7 @@ public:
 
 private:
     void discard() noexcept;
+    bool sourceUnchanged() const;
     void checkSourceUnchanged();
     void replaceByRename();
     void rewriteInPlace();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -47,6 +49,17 @@ std::string resolvedPath(const std::string& path) {
     return resolved;
 }
 
+const std::string kChanged = "File was changed by another program while it was being marked: ";
+
+// Makes a rename in the folder durable; the map is whole either way.
+void syncFolderOf(const std::string& path) {
+    const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+}
+
 FileIdentity identityOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
             static_cast<std::uint64_t>(info.st_size),
@@ -86,6 +99,52 @@ bool takeTurn(int fd, std::chrono::steady_clock::time_point deadline) {
         std::this_thread::sleep_for(kTurnPoll);
     }
 }
+
+#ifdef __linux__
+// While a mark reads the map and swaps in its new text, a program that opens the map for
+// writing or truncates it is held back by the system (a read lease) until the mark lets go,
+// and the mark can see that it is waiting: the map is then left to that program. Without
+// this, a mark that read the map while an editor was emptying it to save it would put what it
+// read in place of the editor's text, and the editor's save would go to a file no name shows.
+enum class WriterGuard { Held, NotOffered, WriterStays };
+
+WriterGuard holdBackWriters(int fd, std::chrono::steady_clock::time_point deadline) {
+    // A waiting writer is announced by a signal; SIGURG is ignored unless asked for, and the
+    // owner is then cleared so that none is sent at all.
+    (void)::fcntl(fd, F_SETSIG, SIGURG);
+    for (;;) {
+        if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+            (void)::fcntl(fd, F_SETOWN, 0);
+            return WriterGuard::Held;
+        }
+        // EAGAIN: a program has the map open for writing: likely saving it right now, so wait
+        // for it to finish. Anything else: this user does not own the map, or its file system
+        // keeps no leases; the checks around the swap are then all there is.
+        if (errno != EAGAIN)
+            return WriterGuard::NotOffered;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return WriterGuard::WriterStays;
+        std::this_thread::sleep_for(kTurnPoll);
+    }
+}
+
+bool writerWaiting(int fd, bool guarded) {
+    return guarded && ::fcntl(fd, F_GETLEASE) != F_RDLCK;
+}
+
+void releaseWriters(int fd) {
+    (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
+}
+#else
+enum class WriterGuard { Held, NotOffered, WriterStays };
+WriterGuard holdBackWriters(int, std::chrono::steady_clock::time_point) {
+    return WriterGuard::NotOffered;
+}
+bool writerWaiting(int, bool) {
+    return false;
+}
+void releaseWriters(int) {}
+#endif
 
 constexpr std::size_t kCopyChunk = 1 << 20;
 
@@ -264,6 +323,11 @@ void InputFile::openForRewrite() {
             ::close(fd);
             throw busy;
         }
+        const WriterGuard guard = holdBackWriters(fd, deadline);
+        if (guard == WriterGuard::WriterStays) {
+            ::close(fd);
+            throw cannotOpen;
+        }
         // The lock is on a file, not on a name. While this mark waited, the one before it may
         // have put its new file in place of the one locked here; this mark's turn is then
         // worth nothing and it starts again with the file that the path now names.
@@ -271,6 +335,7 @@ void InputFile::openForRewrite() {
             sameFile(opened, named)) {
             m_handle = fd;
             m_identity = identityOf(opened);
+            m_writersHeld = guard == WriterGuard::Held;
             return;
         }
         ::close(fd);
@@ -310,12 +375,10 @@ FileReplacement::FileReplacement(InputFile& source)
     // and rename replaces such a file without asking, so judge it from the mode.
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         throw cannotCreate;
-    // Opening for writing without truncating changes nothing, and fails for a file this
-    // user may not write, an immutable or append-only one, or one on a read-only system.
-    const int probe = ::open(m_finalPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (probe < 0)
+    // Fails for a file this user may not write, an immutable one, or one on a read-only
+    // system. Asked, not tried: opening the map for writing here would count as a writer.
+    if (::faccessat(AT_FDCWD, m_finalPath.c_str(), W_OK, AT_EACCESS) != 0)
         throw cannotCreate;
-    ::close(probe);
 
     const int fd = createBeside(m_finalPath, m_tempPath);
     if (fd < 0)
@@ -396,22 +459,27 @@ void FileReplacement::commit() {
         replaceByRename();
 }
 
-void FileReplacement::checkSourceUnchanged() {
+bool FileReplacement::sourceUnchanged() const {
     // An editor that saves by truncating and writing the map keeps its file but changes its
-    // size or time; one that saves by renaming a new file over it changes the file at the path.
-    // Either way, what was read is no longer the map, and its marked copy must not replace it.
+    // size or time, or waits to do so; one that saves by renaming a new file over it changes
+    // the file at the path. Either way, what was read is no longer the map, or is about to
+    // stop being it, and its marked copy must not take its place.
     const InputFile& source = m_source;
+    const int fd = fdOf(source.m_handle);
+    struct stat opened {};
+    return source.m_readToEnd && source.m_bytesRead == source.m_identity.size &&
+           ::fstat(fd, &opened) == 0 && sameState(identityOf(opened), source.m_identity) &&
+           !writerWaiting(fd, source.m_writersHeld);
+}
+
+void FileReplacement::checkSourceUnchanged() {
     struct stat opened {};
     struct stat named {};
-    const bool unchanged = source.m_readToEnd && source.m_bytesRead == source.m_identity.size &&
-                           ::fstat(fdOf(source.m_handle), &opened) == 0 &&
-                           sameState(identityOf(opened), source.m_identity) &&
-                           ::stat(m_finalPath.c_str(), &named) == 0 && sameFile(opened, named);
-    if (!unchanged) {
-        discard();
-        throw LeakMarkError("File was changed by another program while it was being marked: " +
-                            m_targetPath);
-    }
+    if (sourceUnchanged() && ::fstat(fdOf(m_source.m_handle), &opened) == 0 &&
+        ::stat(m_finalPath.c_str(), &named) == 0 && sameFile(opened, named))
+        return;
+    discard();
+    throw LeakMarkError(kChanged + m_targetPath);
 }
 
 void FileReplacement::replaceByRename() {
@@ -421,16 +489,40 @@ void FileReplacement::replaceByRename() {
         ::unlink(m_tempPath.c_str());
         throw WriteFailure("Stream write error");
     }
+#ifdef __linux__
+    // The two files trade places in one step, so the mark sees what it took out of the map's
+    // place: should that not be the file it read, untouched and with no writer waiting, another
+    // program got in between the check and the swap, and the two trade back.
+    if (::renameat2(AT_FDCWD, m_tempPath.c_str(), AT_FDCWD, m_finalPath.c_str(), RENAME_EXCHANGE) ==
+        0) {
+        struct stat displaced {};
+        struct stat opened {};
+        const bool wasTheSource = ::stat(m_tempPath.c_str(), &displaced) == 0 &&
+                                  ::fstat(fdOf(m_source.m_handle), &opened) == 0 &&
+                                  sameFile(displaced, opened) && sourceUnchanged();
+        if (!wasTheSource) {
+            if (::renameat2(AT_FDCWD, m_tempPath.c_str(), AT_FDCWD, m_finalPath.c_str(),
+                            RENAME_EXCHANGE) != 0)
+                throw LeakMarkError(kChanged + m_targetPath + "; its text is kept in " +
+                                    m_tempPath);
+            ::unlink(m_tempPath.c_str());
+            throw LeakMarkError(kChanged + m_targetPath);
+        }
+        ::unlink(m_tempPath.c_str());
+        syncFolderOf(m_finalPath);
+        return;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        ::unlink(m_tempPath.c_str());
+        throw WriteFailure("Cannot create file " + m_targetPath);
+    }
+    // This file system cannot trade places: a plain rename, right after the check.
+#endif
     if (::rename(m_tempPath.c_str(), m_finalPath.c_str()) != 0) {
         ::unlink(m_tempPath.c_str());
         throw WriteFailure("Cannot create file " + m_targetPath);
     }
-    // Make the swap itself durable; the map is already whole either way.
-    const int folder = ::open(folderOf(m_finalPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
+    syncFolderOf(m_finalPath);
 }
 
 // The new text, whole and on disk in the new file, is copied into the old file itself, so
@@ -441,6 +533,9 @@ void FileReplacement::replaceByRename() {
 void FileReplacement::rewriteInPlace() {
     const WriteFailure streamError("Stream write error");
     const int temp = fdOf(m_handle);
+    // This mark writes the map itself now, and would only wait for its own lease.
+    releaseWriters(fdOf(m_source.m_handle));
+    m_source.m_writersHeld = false;
     const int target = ::open(m_finalPath.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (target < 0) {
         discard();
@@ -449,11 +544,10 @@ void FileReplacement::rewriteInPlace() {
     struct stat opened {};
     struct stat wasRead {};
     if (::fstat(target, &opened) != 0 || ::fstat(fdOf(m_source.m_handle), &wasRead) != 0 ||
-        !sameFile(opened, wasRead)) {
+        !sameFile(opened, wasRead) || !sourceUnchanged()) {
         ::close(target);
         discard();
-        throw LeakMarkError("File was changed by another program while it was being marked: " +
-                            m_targetPath);
+        throw LeakMarkError(kChanged + m_targetPath);
     }
 
     const std::uint64_t oldSize = m_source.m_identity.size;
