@@ -57,6 +57,12 @@ std::string markerNamed(const std::string& name) {
     return text;
 }
 
+// M1, M2...: the name each of several marks gives its marker.
+std::string markName(int number) {
+    std::string name = "M";
+    return name.append(std::to_string(number));
+}
+
 std::size_t occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -85,8 +91,7 @@ TEST_F(SharedMapTest, MarksStartedAtOnceTakeTurnsAndNoneIsLost) {
     std::vector<std::unique_ptr<StartedProgram>> marks;
     for (int i = 0; i < kMarks; ++i)
         marks.push_back(std::make_unique<StartedProgram>(
-            kMark,
-            std::vector<std::string>{"--name", "M" + std::to_string(i + 1), m_leak, paths[i]}));
+            kMark, std::vector<std::string>{"--name", markName(i + 1), m_leak, paths[i]}));
 
     std::vector<CommandResult> results;
     for (auto& mark : marks)
@@ -95,7 +100,7 @@ TEST_F(SharedMapTest, MarksStartedAtOnceTakeTurnsAndNoneIsLost) {
     ASSERT_EQ(after.substr(0, original.size()), original);
     int marked = 0;
     for (int i = 0; i < kMarks; ++i) {
-        const std::string name = "M" + std::to_string(i + 1);
+        const std::string name = markName(i + 1);
         SCOPED_TRACE(name);
         const auto& result = results[i];
         if (result.exitCode == 0) {
@@ -106,7 +111,7 @@ TEST_F(SharedMapTest, MarksStartedAtOnceTakeTurnsAndNoneIsLost) {
             // One that gave up says so, and its marker is nowhere.
             EXPECT_EQ(result.exitCode, 1);
             EXPECT_NE(result.err.find(kBusy + paths[i]), std::string::npos) << result.err;
-            EXPECT_EQ(occurrences(after, "\"" + name + "\""), 0u);
+            EXPECT_EQ(occurrences(after, std::string("\"").append(name).append("\"")), 0u);
         }
     }
     EXPECT_EQ(occurrences(after, "\"classname\" \"LEAK_MARK\""), static_cast<std::size_t>(marked));
