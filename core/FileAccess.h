@@ -34,6 +34,8 @@ struct FileIdentity {
 // while one mark holds it, every other mark of the same file waits, from before the first
 // byte is read until the new text is in place and this object is gone. A mark that waits
 // too long gives up with "File is being marked by another Voidpin and was left unchanged: %s".
+// Where the system offers it, other programs that open the file for writing meanwhile are
+// held back too, and one that already has it open for writing is waited for.
 class InputFile {
 public:
     enum class Use { Read, Rewrite };
@@ -62,8 +64,8 @@ private:
 
 // The new text of a file being rewritten, written to a new file beside it and put in its
 // place by commit(). Until then the old file keeps every byte; a replacement that is not
-// committed leaves no file behind. The file keeps its permissions, its attributes and its
-// other names, and a symbolic link keeps pointing at it.
+// committed leaves no file behind. The file keeps its permissions and attributes, on Linux
+// its owner and its other names too, and a symbolic link keeps pointing at it.
 class FileReplacement {
 public:
     // `source` is the file as opened for rewriting; it must stay open until commit() is done.
