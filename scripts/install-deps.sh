@@ -8,9 +8,9 @@ packages=(
     g++ make cmake libgtest-dev qt6-base-dev
     # the window's font: a metric clone of Tahoma
     fonts-wine
-    # tests: file faults, another user, a display with a window manager, pointer input,
-    # screenshots
-    e2fsprogs util-linux mount time xvfb openbox xdotool x11-utils imagemagick
+    # tests: file faults, another user, extended attributes and ACLs, a display with a window
+    # manager, pointer input, screenshots
+    e2fsprogs util-linux mount time attr acl xvfb openbox xdotool x11-utils imagemagick
     # fuzzing the readers: clang with its libFuzzer and sanitizer runtimes
     clang libclang-rt-14-dev
     # the Windows build: mingw-w64 with POSIX threads, GoogleTest's sources to cross-build,
