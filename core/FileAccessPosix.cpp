@@ -1,25 +1,19 @@
 #include "core/FileAccess.h"
 
+#include "core/FileAttributesPosix.h"
+#include "core/FileBytesPosix.h"
+#include "core/FileTurnPosix.h"
 #include "core/LeakMarkError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <memory>
-#include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
-#ifdef __linux__
-#include <sys/xattr.h>
-#endif
 
 namespace voidpin {
 namespace {
@@ -76,141 +70,6 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A mark of a large map takes seconds; several queued behind one another take their sum.
-// Beyond this the user learns that the map is busy rather than watch a window that hangs.
-constexpr auto kTurnWait = std::chrono::seconds(10);
-constexpr auto kTurnPoll = std::chrono::milliseconds(20);
-
-// Takes the file's lock for this mark, waiting for other marks until the deadline. flock and
-// not fcntl: a POSIX record lock belongs to the whole process and is dropped as soon as any
-// descriptor of the file is closed, which opening the map again for writing would do. A file
-// system that keeps no locks at all is marked without one: the check before the swap still
-// stops two marks from losing each other's marker, they just cannot take turns there.
-bool takeTurn(int fd, std::chrono::steady_clock::time_point deadline) {
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(kTurnPoll);
-    }
-}
-
-#ifdef __linux__
-// While a mark reads the map and swaps in its new text, a program that opens the map for
-// writing or truncates it is held back by the system (a read lease) until the mark lets go,
-// and the mark can see that it is waiting: the map is then left to that program. Without
-// this, a mark that read the map while an editor was emptying it to save it would put what it
-// read in place of the editor's text, and the editor's save would go to a file no name shows.
-enum class WriterGuard { Held, NotOffered, WriterStays };
-
-WriterGuard holdBackWriters(int fd, std::chrono::steady_clock::time_point deadline) {
-    // A waiting writer is announced by a signal; SIGURG is ignored unless asked for, and the
-    // owner is then cleared so that none is sent at all.
-    (void)::fcntl(fd, F_SETSIG, SIGURG);
-    for (;;) {
-        if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-            (void)::fcntl(fd, F_SETOWN, 0);
-            return WriterGuard::Held;
-        }
-        // EAGAIN: a program has the map open for writing: likely saving it right now, so wait
-        // for it to finish. Anything else: this user does not own the map, or its file system
-        // keeps no leases; the checks around the swap are then all there is.
-        if (errno != EAGAIN)
-            return WriterGuard::NotOffered;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return WriterGuard::WriterStays;
-        std::this_thread::sleep_for(kTurnPoll);
-    }
-}
-
-bool writerWaiting(int fd, bool guarded) {
-    return guarded && ::fcntl(fd, F_GETLEASE) != F_RDLCK;
-}
-
-void releaseWriters(int fd) {
-    (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
-}
-#else
-enum class WriterGuard { Held, NotOffered, WriterStays };
-WriterGuard holdBackWriters(int, std::chrono::steady_clock::time_point) {
-    return WriterGuard::NotOffered;
-}
-bool writerWaiting(int, bool) {
-    return false;
-}
-void releaseWriters(int) {}
-#endif
-
-constexpr std::size_t kCopyChunk = 1 << 20;
-
-bool readAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        buffer += got;
-        size -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
-bool writeAt(int fd, const char* data, std::size_t size, std::uint64_t offset) {
-    while (size > 0) {
-        const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-        offset += static_cast<std::uint64_t>(written);
-    }
-    return true;
-}
-
-bool copyRange(int from, std::uint64_t fromOffset, std::uint64_t length, int to,
-               std::uint64_t toOffset) {
-    const auto chunk = std::make_unique<char[]>(kCopyChunk);
-    for (std::uint64_t done = 0; done < length;) {
-        const auto piece =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, length - done));
-        if (!readAt(from, chunk.get(), piece, fromOffset + done) ||
-            !writeAt(to, chunk.get(), piece, toOffset + done))
-            return false;
-        done += piece;
-    }
-    return true;
-}
-
-// How many bytes from the start the two files have in common, looking no further than
-// `length`; nothing when either cannot be read.
-std::optional<std::uint64_t> commonStart(int a, int b, std::uint64_t length) {
-    const auto chunkA = std::make_unique<char[]>(kCopyChunk);
-    const auto chunkB = std::make_unique<char[]>(kCopyChunk);
-    for (std::uint64_t done = 0; done < length;) {
-        const auto piece =
-            static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, length - done));
-        if (!readAt(a, chunkA.get(), piece, done) || !readAt(b, chunkB.get(), piece, done))
-            return std::nullopt;
-        if (std::memcmp(chunkA.get(), chunkB.get(), piece) != 0) {
-            std::size_t same = 0;
-            while (chunkA[same] == chunkB[same])
-                ++same;
-            return done + same;
-        }
-        done += piece;
-    }
-    return length;
-}
-
 // A new, empty file beside `finalPath`, hidden by its leading dot; -1 when none can be made.
 int createBeside(const std::string& finalPath, std::string& createdPath) {
     std::string pattern = folderOf(finalPath) + "/." + nameOf(finalPath) + ".voidpin-XXXXXX";
@@ -219,66 +78,6 @@ int createBeside(const std::string& finalPath, std::string& createdPath) {
         createdPath = pattern;
     return fd;
 }
-
-#ifdef __linux__
-// The names of a file's extended attributes, each ended by a NUL byte; nothing when the
-// list cannot be read. A file system without attributes has none.
-std::optional<std::string> attributeNames(int fd) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const ssize_t size = ::flistxattr(fd, nullptr, 0);
-        if (size < 0)
-            return errno == ENOTSUP ? std::optional<std::string>(std::string()) : std::nullopt;
-        std::string names(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = ::flistxattr(fd, names.data(), names.size());
-        if (got >= 0) {
-            names.resize(static_cast<std::size_t>(got));
-            return names;
-        }
-        if (errno != ERANGE) // ERANGE: an attribute was added meanwhile; ask again
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-bool listHolds(const std::string& names, const char* name) {
-    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
-        if (std::strcmp(names.c_str() + at, name) == 0)
-            return true;
-    }
-    return false;
-}
-
-// Gives `to` exactly the extended attributes of `from`, its access ACL among them, and takes
-// away those `to` got from its folder (a default ACL). False when that cannot be done in full:
-// a name space this user may not write, or a file system that keeps no such attributes.
-bool copyAttributes(int from, int to) {
-    const auto fromNames = attributeNames(from);
-    const auto toNames = attributeNames(to);
-    if (!fromNames || !toNames)
-        return false;
-    for (std::size_t at = 0; at < toNames->size(); at += std::strlen(toNames->c_str() + at) + 1) {
-        const char* name = toNames->c_str() + at;
-        if (!listHolds(*fromNames, name) && ::fremovexattr(to, name) != 0)
-            return false;
-    }
-    for (std::size_t at = 0; at < fromNames->size();
-         at += std::strlen(fromNames->c_str() + at) + 1) {
-        const char* name = fromNames->c_str() + at;
-        const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
-        if (size < 0)
-            return false;
-        std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
-        if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0)
-            return false;
-    }
-    return true;
-}
-#else
-bool copyAttributes(int, int) {
-    return true;
-}
-#endif
 
 } // namespace
 
