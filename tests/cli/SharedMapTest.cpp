@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -207,15 +208,21 @@ TEST_F(SharedMapTest, OnlyARegularFileIsMarkedAndNothingElseIsWaitedOn) {
     }
     const std::string listing = folderListing(m_folder.path());
 
+    // What starting the program costs on this machine right now, which a loaded machine or a
+    // sanitizer build makes slow, is not counted against the second a refusal may take.
+    const auto timed = [](const std::string& commandLine) {
+        const auto start = std::chrono::steady_clock::now();
+        auto result = runShell(commandLine);
+        return std::make_pair(result, std::chrono::steady_clock::now() - start);
+    };
+    const auto startCost = timed(shellQuoted(kMark) + " --version").second;
     for (const auto& node : nodes) {
         SCOPED_TRACE(node.name);
         const std::string path = m_folder.file(node.name);
-        const auto start = std::chrono::steady_clock::now();
         // The time limit only keeps a mark that waits from holding up the tests.
-        const auto result = runShell("timeout 10 " + shellQuoted(kMark) + " " +
-                                     shellQuoted(m_leak) + " " + shellQuoted(path));
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, std::chrono::seconds(1));
+        const auto [result, took] = timed("timeout 10 " + shellQuoted(kMark) + " " +
+                                          shellQuoted(m_leak) + " " + shellQuoted(path));
+        EXPECT_LT(took, startCost + std::chrono::seconds(1));
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, "voidpin-mark: Cannot open file " + path + "\n");
     }
