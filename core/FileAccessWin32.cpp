@@ -119,10 +119,25 @@ std::optional<FileIdentity> identityAtPath(const std::wstring& path) {
     return identity;
 }
 
+// Other programs may read the file meanwhile but not write it. FILE_SHARE_DELETE lets the map
+// be replaced while it is still open here, which is how marking swaps in its new text. A folder
+// does not open without FILE_FLAG_BACKUP_SEMANTICS; devices such as NUL or CON and pipes do,
+// and the caller refuses them by their type, for they are no files to read or mark.
+HANDLE openToRead(const std::wstring& path) {
+    if (path.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
 // A mark of a large map takes seconds; several queued behind one another take their sum.
 // Beyond this the user learns that the map is busy rather than watch a window that hangs.
 constexpr ULONGLONG kTurnWaitMilliseconds = 10'000;
 constexpr DWORD kTurnPollMilliseconds = 20;
+// How long a map may be missing before it counts as missing: longer than any swap takes.
+constexpr ULONGLONG kSwapGapMilliseconds = 1'000;
 
 // Takes the file's lock for this mark, waiting for other marks until the deadline. The lock
 // is on one byte far past any map's end: locks on Windows bind reads and writes of the bytes
@@ -178,17 +193,9 @@ InputFile::InputFile(const std::string& path, Use use)
         openForRewrite();
         return;
     }
-    const std::wstring wide = fromCodePage(path, CP_ACP);
-    // Other programs may read the file meanwhile but not write it. FILE_SHARE_DELETE lets the
-    // map be replaced while it is still open here, which is how marking swaps in its new text.
-    const HANDLE file =
-        wide.empty() ? INVALID_HANDLE_VALUE
-                     : CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE file = openToRead(fromCodePage(path, CP_ACP));
     if (file == INVALID_HANDLE_VALUE)
         throw LeakMarkError("Cannot open file " + path);
-    // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS; devices such as NUL or CON
-    // and pipes do, and are no files to read a leak or mark a map in.
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
         throw LeakMarkError("Cannot open file " + path);
@@ -197,29 +204,45 @@ InputFile::InputFile(const std::string& path, Use use)
 }
 
 void InputFile::openForRewrite() {
+    const LeakMarkError cannotOpen("Cannot open file " + m_path);
     const LeakMarkError busy("File is being marked by another Voidpin and was left unchanged: " +
                              m_path);
+    const std::wstring wide = fromCodePage(m_path, CP_ACP);
     const ULONGLONG deadline = GetTickCount64() + kTurnWaitMilliseconds;
+    const ULONGLONG missingUntil = GetTickCount64() + kSwapGapMilliseconds;
     for (;;) {
-        InputFile opened(m_path);
-        const HANDLE file = handleOf(opened.m_handle);
-        const std::wstring finalPath = finalPathOfHandle(file, fromCodePage(m_path, CP_ACP));
-        if (finalPath.empty())
-            throw LeakMarkError("Cannot open file " + m_path);
-        if (!takeTurn(file, deadline))
+        const HANDLE file = openToRead(wide);
+        if (file == INVALID_HANDLE_VALUE) {
+            // ReplaceFileW on some systems (Wine's among them) moves the old file away before
+            // it moves the new one in: while another mark swaps, the map is briefly missing.
+            if (GetLastError() == ERROR_FILE_NOT_FOUND && GetTickCount64() < missingUntil) {
+                Sleep(kTurnPollMilliseconds);
+                continue;
+            }
+            throw cannotOpen;
+        }
+        const std::wstring finalPath =
+            GetFileType(file) == FILE_TYPE_DISK ? finalPathOfHandle(file, wide) : std::wstring();
+        if (finalPath.empty()) {
+            CloseHandle(file);
+            throw cannotOpen;
+        }
+        if (!takeTurn(file, deadline)) {
+            CloseHandle(file);
             throw busy;
+        }
         // The lock is on a file, not on a name. While this mark waited, the one before it may
         // have put its new file in place of the one locked here; this mark's turn is then
         // worth nothing and it starts again with the file that the path now names.
         const auto locked = identityOfHandle(file);
         const auto named = identityAtPath(finalPath);
         if (locked && named && sameFile(*locked, *named)) {
-            m_handle = opened.m_handle;
-            opened.m_handle = valueOf(INVALID_HANDLE_VALUE);
+            m_handle = valueOf(file);
             m_finalPath = toUtf8(finalPath);
             m_identity = *locked;
             return;
         }
+        CloseHandle(file);
         if (GetTickCount64() >= deadline)
             throw busy;
     }
