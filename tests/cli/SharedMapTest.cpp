@@ -1,5 +1,7 @@
 // voidpin-mark on a map that other programs use at the same time: other marks, an editor that
-// saves over it, and paths that name no regular file. Every program here is a real process.
+// saves over it, and paths that name no regular file. The other programs are real processes.
+#include "core/LeakMarkError.h"
+#include "core/MarkLeak.h"
 #include "core/MarkerEntity.h"
 
 #include "support/ScratchFolder.h"
@@ -8,7 +10,6 @@
 
 #include <chrono>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -208,23 +209,21 @@ TEST_F(SharedMapTest, OnlyARegularFileIsMarkedAndNothingElseIsWaitedOn) {
     }
     const std::string listing = folderListing(m_folder.path());
 
-    // What starting the program costs on this machine right now, which a loaded machine or a
-    // sanitizer build makes slow, is not counted against the second a refusal may take.
-    const auto timed = [](const std::string& commandLine) {
-        const auto start = std::chrono::steady_clock::now();
-        auto result = runShell(commandLine);
-        return std::make_pair(result, std::chrono::steady_clock::now() - start);
-    };
-    const auto startCost = timed(shellQuoted(kMark) + " --version").second;
     for (const auto& node : nodes) {
         SCOPED_TRACE(node.name);
         const std::string path = m_folder.file(node.name);
-        // The time limit only keeps a mark that waits from holding up the tests.
-        const auto [result, took] = timed("timeout 10 " + shellQuoted(kMark) + " " +
-                                          shellQuoted(m_leak) + " " + shellQuoted(path));
-        EXPECT_LT(took, startCost + std::chrono::seconds(1));
+        // A mark that waits shows as the time limit's exit code; the limit keeps it from
+        // holding up the tests.
+        const auto result = runShell("timeout 10 " + shellQuoted(kMark) + " " +
+                                     shellQuoted(m_leak) + " " + shellQuoted(path));
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, "voidpin-mark: Cannot open file " + path + "\n");
+        // The refusal itself is timed in this process, where a loaded machine or a sanitizer
+        // build does not add the seconds that starting a program can then take.
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(MarkLeak(m_leak, path, "RED", "LEAK_MARK", "My_Leak", "20,200,20"),
+                     LeakMarkError);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     }
     // Still what they were, marked directly and through the links.
     for (const auto& node : nodes)
