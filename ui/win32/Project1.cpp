@@ -1,15 +1,38 @@
-// The program's entry on Windows: the one window Form1, run until it closes. The command
-// line is not read.
+// The program's entry on Windows: the one window Form1, run until it closes. "voidpin MAP"
+// and "voidpin LEAK MAP" open it with those files chosen.
 #include "ui/Unit1.h"
 #include "ui/win32/FormWindow.h"
 #include "ui/win32/Win32Platform.h"
 
 #include <windows.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The files named on the command line as full paths, taken from the current folder; a
+// name the system cannot complete is kept as given.
+std::vector<std::string> filesNamedOnCommandLine() {
+    std::vector<std::string> files;
+    for (int i = 1; i < __argc; ++i) {
+        char full[MAX_PATH + 1] = {};
+        const DWORD length = GetFullPathNameA(__argv[i], sizeof full, full, nullptr);
+        files.emplace_back(length > 0 && length < sizeof full ? full : __argv[i]);
+    }
+    return files;
+}
+
+} // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     voidpin::Win32Platform platform;
     voidpin::TForm1 Form1(platform);
     voidpin::FormWindow window(Form1, platform, instance);
+    // As if dropped on the window, so that an editor's compile tools can open it ready to
+    // mark.
+    Form1.FilesDropped(filesNamedOnCommandLine());
     window.show();
 
     MSG message{};
