@@ -146,6 +146,8 @@ TEST_F(SharedMapTest, AnEditorSavingDuringTheMarkKeepsItsText) {
         SCOPED_TRACE("editor after " + std::to_string(delaysMs[i]) + " ms");
         const std::string& editorText = saved[i % 2];
         m_folder.write("level.map", original);
+        // A trace older than the map would add a warning to the error output compared below.
+        m_folder.write("trace.lin", readBytes(m_leak));
         const auto result =
             runShell(shellQuoted(kMark) + " " + shellQuoted(m_leak) + " " + shellQuoted(map) +
                      " & sleep " + std::to_string(delaysMs[i] / 1000.0) + "; cat " +
