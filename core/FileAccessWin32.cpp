@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace voidpin {
 namespace {
@@ -49,15 +50,10 @@ std::string toUtf8(const std::wstring& wide) {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// The file that a path finally names, links followed, as an absolute path: the new text
-// replaces that file, and its folder receives the new file.
-std::wstring finalPathOf(const std::wstring& path) {
-    if (path.empty())
-        return {};
-    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return {};
+// The absolute path of an open file, links followed: the new text replaces that file, and its
+// folder receives the new file. Some file systems cannot name a handle's file; the full form
+// of the path it was opened by then does.
+std::wstring finalPathOfHandle(HANDLE file, const std::wstring& openedBy) {
     std::wstring resolved(MAX_PATH, L'\0');
     for (;;) {
         const DWORD size = GetFinalPathNameByHandleW(
@@ -72,19 +68,94 @@ std::wstring finalPathOf(const std::wstring& path) {
         }
         resolved.resize(size);
     }
-    CloseHandle(file);
     if (!resolved.empty())
         return resolved;
-    // Some file systems cannot name a handle's file; the full path then does.
-    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    const DWORD size = GetFullPathNameW(openedBy.c_str(), 0, nullptr, nullptr);
     if (size == 0)
         return {};
     std::wstring full(size, L'\0');
-    const DWORD written = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    const DWORD written = GetFullPathNameW(openedBy.c_str(), size, full.data(), nullptr);
     if (written == 0 || written >= size)
         return {};
     full.resize(written);
     return full;
+}
+
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    // FILETIME counts 100-nanosecond steps.
+    const ULONGLONG written =
+        (ULONGLONG{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+    return {info.dwVolumeSerialNumber,
+            (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+            (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow,
+            static_cast<std::int64_t>(written / 10'000'000),
+            static_cast<std::int64_t>(written % 10'000'000 * 100)};
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.index == b.index;
+}
+
+bool sameState(const FileIdentity& a, const FileIdentity& b) {
+    return sameFile(a, b) && a.size == b.size && a.modifiedSeconds == b.modifiedSeconds &&
+           a.modifiedNanoseconds == b.modifiedNanoseconds;
+}
+
+std::optional<FileIdentity> identityOfHandle(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info))
+        return std::nullopt;
+    return identityOf(info);
+}
+
+// The file that a path names now, whoever holds it open.
+std::optional<FileIdentity> identityAtPath(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const auto identity = identityOfHandle(file);
+    CloseHandle(file);
+    return identity;
+}
+
+// Other programs may read the file meanwhile but not write it. FILE_SHARE_DELETE lets the map
+// be replaced while it is still open here, which is how marking swaps in its new text. A folder
+// does not open without FILE_FLAG_BACKUP_SEMANTICS; devices such as NUL or CON and pipes do,
+// and the caller refuses them by their type, for they are no files to read or mark.
+HANDLE openToRead(const std::wstring& path) {
+    if (path.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// A mark of a large map takes seconds; several queued behind one another take their sum.
+// Beyond this the user learns that the map is busy rather than watch a window that hangs.
+constexpr ULONGLONG kTurnWaitMilliseconds = 10'000;
+constexpr DWORD kTurnPollMilliseconds = 20;
+// How long a map may be missing before it counts as missing: longer than any swap takes.
+constexpr ULONGLONG kSwapGapMilliseconds = 1'000;
+
+// Takes the file's lock for this mark, waiting for other marks until the deadline. The lock
+// is on one byte far past any map's end: locks on Windows bind reads and writes of the bytes
+// they cover, and other programs must still read the map. A file system that keeps no locks
+// is marked without one: the check before the swap still stops two marks from losing each
+// other's marker, they just cannot take turns there.
+bool takeTurn(HANDLE file, ULONGLONG deadline) {
+    for (;;) {
+        OVERLAPPED at{};
+        at.OffsetHigh = 0x40000000;
+        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+            return true;
+        if (GetLastError() != ERROR_LOCK_VIOLATION)
+            return true;
+        if (GetTickCount64() >= deadline)
+            return false;
+        Sleep(kTurnPollMilliseconds);
+    }
 }
 
 // True when nothing holds the file open in a way that forbids replacing it: the swap needs
@@ -116,19 +187,15 @@ constexpr std::size_t kLargestTransfer = 1u << 30;
 
 } // namespace
 
-InputFile::InputFile(const std::string& path)
+InputFile::InputFile(const std::string& path, Use use)
     : m_path(path), m_handle(valueOf(INVALID_HANDLE_VALUE)) {
-    const std::wstring wide = fromCodePage(path, CP_ACP);
-    // Other programs may read the file meanwhile but not write it. FILE_SHARE_DELETE lets the
-    // map be replaced while it is still open here, which is how marking swaps in its new text.
-    const HANDLE file =
-        wide.empty() ? INVALID_HANDLE_VALUE
-                     : CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                   nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (use == Use::Rewrite) {
+        openForRewrite();
+        return;
+    }
+    const HANDLE file = openToRead(fromCodePage(path, CP_ACP));
     if (file == INVALID_HANDLE_VALUE)
         throw LeakMarkError("Cannot open file " + path);
-    // A folder does not open without FILE_FLAG_BACKUP_SEMANTICS; devices such as NUL or CON
-    // and pipes do, and are no files to read a leak or mark a map in.
     if (GetFileType(file) != FILE_TYPE_DISK) {
         CloseHandle(file);
         throw LeakMarkError("Cannot open file " + path);
@@ -136,8 +203,54 @@ InputFile::InputFile(const std::string& path)
     m_handle = valueOf(file);
 }
 
+void InputFile::openForRewrite() {
+    const LeakMarkError cannotOpen("Cannot open file " + m_path);
+    const LeakMarkError busy("File is being marked by another Voidpin and was left unchanged: " +
+                             m_path);
+    const std::wstring wide = fromCodePage(m_path, CP_ACP);
+    const ULONGLONG deadline = GetTickCount64() + kTurnWaitMilliseconds;
+    const ULONGLONG missingUntil = GetTickCount64() + kSwapGapMilliseconds;
+    for (;;) {
+        const HANDLE file = openToRead(wide);
+        if (file == INVALID_HANDLE_VALUE) {
+            // ReplaceFileW on some systems (Wine's among them) moves the old file away before
+            // it moves the new one in: while another mark swaps, the map is briefly missing.
+            if (GetLastError() == ERROR_FILE_NOT_FOUND && GetTickCount64() < missingUntil) {
+                Sleep(kTurnPollMilliseconds);
+                continue;
+            }
+            throw cannotOpen;
+        }
+        const std::wstring finalPath =
+            GetFileType(file) == FILE_TYPE_DISK ? finalPathOfHandle(file, wide) : std::wstring();
+        if (finalPath.empty()) {
+            CloseHandle(file);
+            throw cannotOpen;
+        }
+        if (!takeTurn(file, deadline)) {
+            CloseHandle(file);
+            throw busy;
+        }
+        // The lock is on a file, not on a name. While this mark waited, the one before it may
+        // have put its new file in place of the one locked here; this mark's turn is then
+        // worth nothing and it starts again with the file that the path now names.
+        const auto locked = identityOfHandle(file);
+        const auto named = identityAtPath(finalPath);
+        if (locked && named && sameFile(*locked, *named)) {
+            m_handle = valueOf(file);
+            m_finalPath = toUtf8(finalPath);
+            m_identity = *locked;
+            return;
+        }
+        CloseHandle(file);
+        if (GetTickCount64() >= deadline)
+            throw busy;
+    }
+}
+
 InputFile::~InputFile() {
-    CloseHandle(handleOf(m_handle));
+    if (handleOf(m_handle) != INVALID_HANDLE_VALUE)
+        CloseHandle(handleOf(m_handle));
 }
 
 std::size_t InputFile::read(char* buffer, std::size_t size) {
@@ -145,14 +258,17 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
     const auto wanted = static_cast<DWORD>(std::min(size, kLargestTransfer));
     if (!ReadFile(handleOf(m_handle), buffer, wanted, &got, nullptr))
         throw LeakMarkError("Cannot read file " + m_path);
+    m_bytesRead += got;
+    if (got == 0 && wanted > 0)
+        m_readToEnd = true;
     return got;
 }
 
-FileReplacement::FileReplacement(const std::string& targetPath)
-    : m_targetPath(targetPath), m_handle(valueOf(INVALID_HANDLE_VALUE)) {
-    const WriteFailure cannotCreate("Cannot create file " + targetPath);
+FileReplacement::FileReplacement(InputFile& source)
+    : m_source(source), m_targetPath(source.m_path), m_handle(valueOf(INVALID_HANDLE_VALUE)) {
+    const WriteFailure cannotCreate("Cannot create file " + m_targetPath);
 
-    const std::wstring finalPath = finalPathOf(fromCodePage(targetPath, CP_ACP));
+    const std::wstring finalPath = fromCodePage(source.m_finalPath, CP_UTF8);
     if (finalPath.empty())
         throw cannotCreate;
     // The read-only attribute is the user's word that the file stays as it is. Checked here,
@@ -229,6 +345,8 @@ void FileReplacement::commit() {
         discard();
         throw WriteFailure("Stream write error");
     }
+    // Last, right before the swap: the flush of a large map takes a while.
+    checkSourceUnchanged();
     m_open = false;
     const std::wstring tempPath = fromCodePage(m_tempPath, CP_UTF8);
     if (!CloseHandle(handleOf(m_handle))) {
@@ -257,6 +375,22 @@ void FileReplacement::commit() {
         return;
     DeleteFileW(tempPath.c_str());
     throw cannotCreate;
+}
+
+void FileReplacement::checkSourceUnchanged() {
+    // The read share mode keeps writers out while the map is open here, but not a program
+    // that moves another file into its place. What was read must still be the map, whole.
+    const InputFile& source = m_source;
+    const auto opened = identityOfHandle(handleOf(source.m_handle));
+    const auto named = identityAtPath(fromCodePage(m_finalPath, CP_UTF8));
+    const bool unchanged = source.m_readToEnd && source.m_bytesRead == source.m_identity.size &&
+                           opened && sameState(*opened, source.m_identity) && named &&
+                           sameFile(*named, *opened);
+    if (!unchanged) {
+        discard();
+        throw LeakMarkError("File was changed by another program while it was being marked: " +
+                            m_targetPath);
+    }
 }
 
 } // namespace voidpin

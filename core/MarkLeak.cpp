@@ -75,9 +75,9 @@ private:
 void appendMarker(const std::string& mapPath, const MarkerInputs& marker,
                   const MarkOptions& options, MarkReport& report) {
     const auto chunk = std::make_unique<char[]>(kMapChunkSize);
-    InputFile map(mapPath);
+    InputFile map(mapPath, InputFile::Use::Rewrite);
     try {
-        FileReplacement replacement(mapPath);
+        FileReplacement replacement(map);
 
         CrLfNormaliser normaliser;
         std::optional<MarkerFilter> filter;

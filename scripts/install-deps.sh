@@ -8,9 +8,9 @@ packages=(
     g++ make cmake libgtest-dev qt6-base-dev
     # the window's font: a metric clone of Tahoma
     fonts-wine
-    # tests: file faults, another user, a display with a window manager, pointer input,
-    # screenshots
-    e2fsprogs util-linux mount time bc xvfb openbox xdotool x11-utils imagemagick
+    # tests: file faults, another user, extended attributes and ACLs, a display with a window
+    # manager, pointer input, screenshots
+    e2fsprogs util-linux mount time bc attr acl xvfb openbox xdotool x11-utils imagemagick
     # tests: files dropped on the window by an X drag-and-drop source
     python3 python3-xlib
     # fuzzing the readers: clang with its libFuzzer and sanitizer runtimes

@@ -21,17 +21,16 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 if ! wineboot -i >"$prefix.log" 2>&1; then
     cat "$prefix.log" >&2
     rm -f "$prefix.log"
-# Let the set-up's own processes finish: programs started meanwhile may fail to start.
-wineserver -w
     exit 1
 fi
 rm -f "$prefix.log"
 # Let the set-up's own processes finish: programs started meanwhile may fail to start.
 wineserver -w
-# Keep one server and its services up for the whole run: the first program of a prefix
-# starts them, and on a busy machine that alone can outlast the five seconds CTest gives a
-# test program to list its tests.
-wineserver -p
-wine cmd /c exit >/dev/null 2>&1
+# One Wine session for the whole run, started here and ended by cleanup. Otherwise the first
+# test programs, started several at once, start the session themselves: its start-up races
+# with them, and the session's own programs hold on to the output of the one that started it
+# for seconds, which the test listing takes for a program that hangs.
+wineserver -p </dev/null >/dev/null 2>&1
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
 ctest --preset win64 -j"$jobs"

@@ -69,6 +69,22 @@ struct CommandResult {
 // Runs a program with these arguments, passed to it exactly, standard input empty.
 CommandResult runProgram(const std::string& program, const std::vector<std::string>& arguments);
 
+// A program started as runProgram starts it and left to run beside others; wait() gives
+// what it did. Dropped unwaited, it is waited for.
+class StartedProgram {
+public:
+    StartedProgram(const std::string& program, const std::vector<std::string>& arguments);
+    ~StartedProgram();
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    CommandResult wait();
+
+private:
+    ScratchFolder m_capture;
+    std::intptr_t m_process = -1;
+};
+
 // The path of a program that the build puts beside the running test program.
 std::string programBeside(const std::string& name);
 

@@ -1,9 +1,12 @@
 // The test support's system side on Linux and the like.
 #include "support/ScratchFolder.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -96,6 +99,45 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
     for (const auto& argument : arguments)
         commandLine += " " + shellQuoted(argument);
     return runShell(commandLine);
+}
+
+StartedProgram::StartedProgram(const std::string& program,
+                               const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t streams;
+    posix_spawn_file_actions_init(&streams);
+    posix_spawn_file_actions_addopen(&streams, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&streams, 1, m_capture.file("out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&streams, 2, m_capture.file("err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, program.c_str(), &streams, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&streams);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + program);
+    m_process = pid;
+}
+
+StartedProgram::~StartedProgram() {
+    if (m_process >= 0)
+        (void)wait();
+}
+
+CommandResult StartedProgram::wait() {
+    int status = 0;
+    while (::waitpid(static_cast<pid_t>(m_process), &status, 0) < 0 && errno == EINTR) {
+    }
+    m_process = -1;
+    CommandResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readBytes(m_capture.file("out"));
+    result.err = readBytes(m_capture.file("err"));
+    return result;
 }
 
 std::string programBeside(const std::string& name) {

@@ -130,9 +130,11 @@ bool makeReadOnly(const std::string& path) {
 }
 
 CommandResult runProgram(const std::string& program, const std::vector<std::string>& arguments) {
-    ScratchFolder capture;
-    const std::string outPath = capture.file("out");
-    const std::string errPath = capture.file("err");
+    return StartedProgram(program, arguments).wait();
+}
+
+StartedProgram::StartedProgram(const std::string& program,
+                               const std::vector<std::string>& arguments) {
     std::string commandLine = quotedArgument(program);
     for (const auto& argument : arguments) {
         commandLine += ' ';
@@ -140,8 +142,8 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
     }
 
     const HANDLE in = inheritableFile("NUL", GENERIC_READ, OPEN_EXISTING);
-    const HANDLE out = inheritableFile(outPath, GENERIC_WRITE, CREATE_ALWAYS);
-    const HANDLE err = inheritableFile(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE out = inheritableFile(m_capture.file("out"), GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE err = inheritableFile(m_capture.file("err"), GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -158,16 +160,26 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
     if (!started)
         throw std::runtime_error("cannot start " + program + ": error " +
                                  std::to_string(startError));
-
-    CommandResult result;
-    DWORD exitCode = 0;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    m_process = reinterpret_cast<std::intptr_t>(process.hProcess);
+}
+
+StartedProgram::~StartedProgram() {
+    if (m_process != -1)
+        (void)wait();
+}
+
+CommandResult StartedProgram::wait() {
+    const HANDLE process = reinterpret_cast<HANDLE>(m_process);
+    m_process = -1;
+    DWORD exitCode = 0;
+    WaitForSingleObject(process, INFINITE);
+    GetExitCodeProcess(process, &exitCode);
+    CloseHandle(process);
+    CommandResult result;
     result.exitCode = static_cast<int>(exitCode);
-    result.out = readBytes(outPath);
-    result.err = readBytes(errPath);
+    result.out = readBytes(m_capture.file("out"));
+    result.err = readBytes(m_capture.file("err"));
     return result;
 }
 
