@@ -97,8 +97,11 @@ FileReplacement::FileReplacement(const std::string& targetPath)
         discard();
         throw cannotCreate;
     }
-    if (info.st_uid != ::geteuid() || info.st_gid != ::getegid())
-        (void)::fchown(fd, info.st_uid, info.st_gid);
+    if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
+        // Refused for a user who may not give files away: the map is then ours, as an
+        // editor's save would leave it, and the mark goes on.
+        [[maybe_unused]] const int kept = ::fchown(fd, info.st_uid, info.st_gid);
+    }
 }
 
 FileReplacement::~FileReplacement() {

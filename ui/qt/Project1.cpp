@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -32,7 +33,12 @@ bool chooseDisplay() {
 
 } // namespace
 
-int main(int, char* argv[]) {
+int main(int argc, char* argv[]) {
+    // Answered before any display is needed, so that packaging and scripts can ask.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("voidpin (Voidpin) " VOIDPIN_VERSION_TEXT);
+        return 0;
+    }
     if (!chooseDisplay()) {
         return 1;
     }
