@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace voidpin {
+
+// What the system says of a path without opening it, symbolic links followed.
+struct FileFacts {
+    bool regularFile = false;
+    // The last modification, in nanoseconds from the system's epoch: good for comparing two
+    // files of the same system, not for showing.
+    std::int64_t modified = 0;
+};
+
+// Empty when nothing can be found at the path.
+std::optional<FileFacts> LookUpFile(const std::string& path);
+
+} // namespace voidpin

@@ -1,0 +1,66 @@
+#include "core/TraceBeside.h"
+
+#include "core/FileFacts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace voidpin {
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "\\/";
+#else
+constexpr std::string_view kSeparators = "/";
+#endif
+
+// The extension of the path's last component with its dot, or empty when it has none.
+std::string_view extensionOf(std::string_view path) {
+    const auto nameStart = path.find_last_of(kSeparators);
+    const std::string_view name =
+        nameStart == std::string_view::npos ? path : path.substr(nameStart + 1);
+    const auto dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool isRegularFile(const std::string& path) {
+    const auto facts = LookUpFile(path);
+    return facts && facts->regularFile;
+}
+
+} // namespace
+
+bool IsLeakFileName(const std::string& path) {
+    const std::string_view extension = extensionOf(path);
+    return sameLetters(extension, ".lin") || sameLetters(extension, ".pts");
+}
+
+bool IsMapFileName(const std::string& path) {
+    return sameLetters(extensionOf(path), ".map");
+}
+
+std::string TraceBesideMap(const std::string& mapPath) {
+    const std::string stem = mapPath.substr(0, mapPath.size() - extensionOf(mapPath).size());
+    for (const char* extension : {".lin", ".pts"}) {
+        std::string candidate = stem + extension;
+        if (isRegularFile(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+bool LeakFileIsOlderThanMap(const std::string& leakPath, const std::string& mapPath) {
+    const auto leak = LookUpFile(leakPath);
+    const auto map = LookUpFile(mapPath);
+    return leak && map && leak->modified < map->modified;
+}
+
+} // namespace voidpin
