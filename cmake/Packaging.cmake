@@ -21,6 +21,9 @@ else()
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     # The libraries the programs link, as dpkg-shlibdeps finds them: Qt's come from the build.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    # ...and what no library tells: the window's captions are laid out for Tahoma, which it
+    # loads from Wine's fonts (ui/qt/Fonts.h).
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-wine)
     # CPack puts the summary above this as the description's first line.
     set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "When a map compiler of the Quake family finds that a map leaks, it writes a

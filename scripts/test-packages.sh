@@ -49,9 +49,11 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] && pass "package version $version" ||
     fail "package version $(dpkg-deb -f "$deb" Version), the build says $version"
-# Qt's libraries are what dpkg-shlibdeps found the window linked against.
+# Qt's libraries are what dpkg-shlibdeps found the window linked against; the font is named
+# by hand.
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *libqt6widgets6* && $depends == *libc6* ]] && pass "Depends: $depends" ||
+[[ $depends == *libqt6widgets6* && $depends == *libc6* && $depends == *fonts-wine* ]] &&
+    pass "Depends: $depends" ||
     fail "Depends lacks the libraries the programs link: $depends"
 
 app_id=io.github.voidpin.voidpin
