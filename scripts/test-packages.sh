@@ -141,9 +141,11 @@ done
 # --- Installed with apt, as a user would --------------------------------------------------
 leak=../shared/leak-bench/cases/leak01/hl/leak01.lin
 [ -f "$leak" ] || fail "no leak file at $leak"
+# A package left by a run that was stopped half way is replaced, and removed with the rest.
 if dpkg-query -W -f='${Status}' voidpin 2>/dev/null | grep -q 'install ok installed'; then
-    fail "voidpin is installed already: not touching it"
-else
+    echo "note: voidpin was installed before this check; it is replaced and then removed"
+fi
+{
     installed=true
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$deb" >"$scratch/apt.log" 2>&1 ||
         fail "apt-get install ./$deb: $(cat "$scratch/apt.log")"
@@ -176,7 +178,7 @@ else
     installed=false
     left=$(compgen -G '/usr/bin/voidpin*' || true)
     [ -z "$left" ] && pass "removed" || fail "left after apt-get remove: $left"
-fi
+}
 
 # --- The Windows zip ---------------------------------------------------------------------
 top=voidpin-$version-win64
