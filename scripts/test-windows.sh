@@ -28,10 +28,10 @@ fi
 rm -f "$prefix.log"
 # Let the set-up's own processes finish: programs started meanwhile may fail to start.
 wineserver -w
-# Keep one Wine session up for all the tests, started here: each program would otherwise
-# start Wine's services anew, seconds on a busy machine, and CTest's listing of a test
-# program gives up after five.
+# Keep one server and its services up for the whole run: the first program of a prefix
+# starts them, and on a busy machine that alone can outlast the five seconds CTest gives a
+# test program to list its tests.
 wineserver -p
-wine cmd /c exit >/dev/null 2>&1 || true
+wine cmd /c exit >/dev/null 2>&1
 
 ctest --preset win64 -j"$jobs"

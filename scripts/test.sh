@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the Windows build under Wine, then the packages, then the
-# release build, whose CTest summary closes the run.
+# UndefinedBehaviorSanitizer, then the fuzz targets of the readers for about a minute, then
+# the Windows build under Wine, then the packages, then the release build, whose CTest
+# summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,8 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --preset asan -j"$jobs"
+
+bash scripts/fuzz.sh
 
 bash scripts/test-windows.sh
 
