@@ -43,6 +43,7 @@ for breaks in crlf lf; do
         dd_times+=("$(echo "$(seconds) - $start" | bc)")
 
         cp "$work/source.map" "$work/level.map"
+        touch "$work/trace.lin" # a trace newer than the map, as after a compile
         sync
         start=$(seconds)
         /usr/bin/time -v -o "$work/time.txt" "$mark" "$work/trace.lin" "$work/level.map" >/dev/null

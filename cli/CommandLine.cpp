@@ -1,20 +1,27 @@
 #include "cli/CommandLine.h"
 
+#include "core/TraceBeside.h"
+
 #include <utility>
 
 namespace voidpin {
 
 const char* const kMarkUsage =
     "Usage: voidpin-mark [OPTIONS] LEAKFILE MAPFILE\n"
+    "       voidpin-mark [OPTIONS] MAPFILE\n"
     "       voidpin-mark --print [OPTIONS] LEAKFILE\n"
     "Appends to MAPFILE a leak marker: a brush entity, a box centred on the first point\n"
-    "of the compiler's leak file LEAKFILE.\n"
+    "of the compiler's leak file LEAKFILE. Without LEAKFILE, the one beside MAPFILE: its\n"
+    "name with .lin, else with .pts. A leak file older than the map is warned about.\n"
     "\n"
     "Options:\n"
     "  --texture T    texture of the marker's faces (default RED)\n"
     "  --class C      entity class (default LEAK_MARK)\n"
     "  --name N       target name of the entity (default My_Leak)\n"
     "  --size X,Y,Z   full extents of the box (default 20,200,20)\n"
+    "  --format F     face form of the marker: valve, standard or quake2 (default: the\n"
+    "                 form of the map's own brushes; valve with --print)\n"
+    "  --replace      remove the map's earlier markers of the same class and name\n"
     "  --print        write the marker to standard output and touch no map\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n";
@@ -27,11 +34,20 @@ struct ValueOption {
 };
 
 constexpr ValueOption kValueOptions[] = {
-    {"--texture", &MarkRequest::texture},
-    {"--class", &MarkRequest::entityClass},
-    {"--name", &MarkRequest::entityName},
-    {"--size", &MarkRequest::sizeText},
+    {"--texture", &MarkRequest::texture},       {"--class", &MarkRequest::entityClass},
+    {"--name", &MarkRequest::entityName},       {"--size", &MarkRequest::sizeText},
+    {"--format", &MarkRequest::faceFormatName},
 };
+
+FaceFormat faceFormatNamed(const std::string& name) {
+    if (name == "valve")
+        return FaceFormat::Valve;
+    if (name == "standard")
+        return FaceFormat::Standard;
+    if (name == "quake2")
+        return FaceFormat::Quake2;
+    throw UsageError{"--format takes valve, standard or quake2, not '" + name + "'"};
+}
 
 } // namespace
 
@@ -61,6 +77,10 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
             request.action = MarkRequest::Action::Print;
             continue;
         }
+        if (argument == "--replace") {
+            request.replaceEarlierMarkers = true;
+            continue;
+        }
 
         bool known = false;
         for (const auto& option : kValueOptions) {
@@ -74,20 +94,33 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
                 request.*option.field = argument.substr(name.size() + 1);
                 known = true;
             }
-            if (known)
+            if (known) {
+                if (option.field == &MarkRequest::faceFormatName)
+                    request.faceFormat = faceFormatNamed(request.faceFormatName);
                 break;
+            }
         }
         if (!known)
             throw UsageError{"unknown option " + argument};
     }
 
-    const std::size_t wanted = request.action == MarkRequest::Action::Print ? 1 : 2;
-    if (files.size() != wanted)
-        throw UsageError{wanted == 1 ? "--print takes one LEAKFILE"
-                                     : "expected LEAKFILE and MAPFILE"};
-    request.leakPath = files[0];
-    if (wanted == 2)
-        request.mapPath = files[1];
+    // The core takes an empty path for a file not chosen yet and marks nothing.
+    for (const auto& file : files) {
+        if (file.empty())
+            throw UsageError{"a file name is empty"};
+    }
+    if (request.action == MarkRequest::Action::Print) {
+        if (files.size() != 1)
+            throw UsageError{"--print takes one LEAKFILE"};
+        request.leakPath = files[0];
+        return request;
+    }
+    // A leak file alone is a map forgotten, not a map: it would be marked in its own place.
+    if (files.empty() || files.size() > 2 || (files.size() == 1 && IsLeakFileName(files[0])))
+        throw UsageError{"expected LEAKFILE and MAPFILE"};
+    request.mapPath = files.back();
+    if (files.size() == 2)
+        request.leakPath = files[0];
     return request;
 }
 

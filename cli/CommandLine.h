@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/FaceFormat.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,13 +12,18 @@ namespace voidpin {
 struct MarkRequest {
     enum class Action { Mark, Print, Help, Version };
     Action action = Action::Mark;
-    std::string leakPath;
+    std::string leakPath; // empty for a mark: the trace beside the map
     std::string mapPath;
     // The window's defaults, so a script and a click give the same marker.
     std::string texture = "RED";
     std::string entityClass = "LEAK_MARK";
     std::string entityName = "My_Leak";
     std::string sizeText = "20,200,20";
+    // The marker's face form as named by --format; unset, a mark takes the map's own form
+    // and --print writes Valve 220.
+    std::optional<FaceFormat> faceFormat;
+    std::string faceFormatName; // the name as given, read into faceFormat
+    bool replaceEarlierMarkers = false;
 };
 
 // Thrown for words the command line does not take; its what() says which.

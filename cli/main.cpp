@@ -2,6 +2,7 @@
 #include "cli/CommandLine.h"
 #include "core/LeakMarkError.h"
 #include "core/MarkLeak.h"
+#include "core/TraceBeside.h"
 
 #include <cstdio>
 #include <exception>
@@ -20,8 +21,10 @@ int printMarker(const voidpin::MarkRequest& request) {
     // The marker's CR LF must reach the output as they are, not doubled.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const auto lines = voidpin::BuildMarker(request.leakPath, request.texture, request.entityClass,
-                                            request.entityName, request.sizeText);
+    // Without a map to take the form from, Valve 220 as the marker always was.
+    const auto lines = voidpin::BuildMarker(
+        request.leakPath, request.texture, request.entityClass, request.entityName,
+        request.sizeText, nullptr, request.faceFormat.value_or(voidpin::FaceFormat::Valve));
     std::string text;
     for (const auto& line : lines) {
         text += line;
@@ -32,10 +35,34 @@ int printMarker(const voidpin::MarkRequest& request) {
     return 0;
 }
 
+std::string successLine(std::size_t markersRemoved) {
+    std::string line = "Leak has been marked";
+    if (markersRemoved == 1)
+        line += " (1 earlier marker removed)";
+    else if (markersRemoved > 1)
+        line += " (" + std::to_string(markersRemoved) + " earlier markers removed)";
+    return line;
+}
+
 int markMap(const voidpin::MarkRequest& request) {
-    voidpin::MarkLeak(request.leakPath, request.mapPath, request.texture, request.entityClass,
-                      request.entityName, request.sizeText);
-    std::puts("Leak has been marked");
+    std::string leakPath = request.leakPath;
+    if (leakPath.empty()) {
+        leakPath = voidpin::TraceBesideMap(request.mapPath);
+        if (leakPath.empty())
+            throw voidpin::LeakMarkError("No leak file beside map " + request.mapPath);
+    }
+    // A mark makes the map newer too, so marking twice without compiling again is caught.
+    if (voidpin::LeakFileIsOlderThanMap(leakPath, request.mapPath))
+        std::fprintf(stderr, "voidpin-mark: warning: leak file is older than the map: %s\n",
+                     leakPath.c_str());
+
+    voidpin::MarkOptions options;
+    options.faceFormat = request.faceFormat;
+    options.replaceEarlierMarkers = request.replaceEarlierMarkers;
+    voidpin::MarkReport report;
+    voidpin::MarkLeak(leakPath, request.mapPath, request.texture, request.entityClass,
+                      request.entityName, request.sizeText, options, &report);
+    std::puts(successLine(report.markersRemoved).c_str());
     return 0;
 }
 

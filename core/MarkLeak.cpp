@@ -3,15 +3,37 @@
 #include "core/FileAccess.h"
 #include "core/LeakMarkError.h"
 #include "core/LineBreaks.h"
+#include "core/MapFormatSniffer.h"
+#include "core/MarkerFilter.h"
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace voidpin {
 namespace {
 
-// Large enough that a big map streams at disk speed, small enough to keep memory flat.
-constexpr std::size_t kChunkSize = 1 << 20;
+// The marker's inputs once read and checked: what the lines are drawn from once the map has
+// been read and its face form is known.
+struct MarkerInputs {
+    PointAndSize pointAndSize;
+    const std::string& texture;
+    const std::string& entityClass;
+    const std::string& entityName;
+
+    MarkerLines lines(FaceFormat format) const {
+        return MarkerEntityLines(pointAndSize.point, pointAndSize.size, texture, entityClass,
+                                 entityName, format);
+    }
+};
+
+MarkerInputs readMarkerInputs(const std::string& leakPath, const std::string& texture,
+                              const std::string& entityClass, const std::string& entityName,
+                              const std::string& sizeText) {
+    const PointAndSize pointAndSize = ReadPointAndSize(leakPath, sizeText);
+    CheckMarkerInputs(pointAndSize.size, texture, entityClass, entityName);
+    return {pointAndSize, texture, entityClass, entityName};
+}
 
 LeakMarkError holdsNul(const std::string& mapPath) {
     return LeakMarkError("File holds a NUL byte and was left unchanged: " + mapPath);
@@ -20,39 +42,87 @@ LeakMarkError holdsNul(const std::string& mapPath) {
 // A map that cannot be read in full, or that holds a NUL byte, is reported as such before a
 // failure to write it. When writing fails first, the rest of the map is read to find out.
 void checkRestReadable(InputFile& map, const std::string& mapPath, char* chunk) {
-    while (const std::size_t got = map.read(chunk, kChunkSize)) {
+    while (const std::size_t got = map.read(chunk, kMapChunkSize)) {
         if (std::memchr(chunk, '\0', got) != nullptr)
             throw holdsNul(mapPath);
     }
 }
 
-// Streams the map through the line-break normalisation into its replacement, then adds the
-// marker at the very end. Reading and writing go together, so a large map is read once.
-void appendMarker(const std::string& mapPath, const MarkerLines& lines) {
-    const auto chunk = std::make_unique<char[]>(kChunkSize);
+// Where the map's text, as it goes to the new file, has got to: the marker's line breaks
+// depend on how it ends.
+class TextEnd {
+public:
+    void note(const std::string& text) {
+        if (text.empty())
+            return;
+        m_empty = false;
+        m_endsWithBreak = text.back() == '\n';
+    }
+    // An empty map or one that ends with a line break gets each marker line followed by
+    // CR LF; otherwise each goes after a CR LF, so the first starts on a line of its own and
+    // the file still ends without a break.
+    bool breaksGoAfterLines() const { return m_empty || m_endsWithBreak; }
+
+private:
+    bool m_empty = true;
+    bool m_endsWithBreak = false;
+};
+
+// Streams the map through the line-break normalisation (and, when asked, the removal of
+// earlier markers) into its replacement, then adds the marker at the very end. Reading and
+// writing go together, so a large map is read once; its face form is picked up on the way,
+// as the marker is drawn only after the map's last byte.
+void appendMarker(const std::string& mapPath, const MarkerInputs& marker,
+                  const MarkOptions& options, MarkReport& report) {
+    const auto chunk = std::make_unique<char[]>(kMapChunkSize);
     InputFile map(mapPath);
     try {
         FileReplacement replacement(mapPath);
 
         CrLfNormaliser normaliser;
-        std::string out;
-        out.reserve(2 * kChunkSize);
+        std::optional<MarkerFilter> filter;
+        if (options.replaceEarlierMarkers) {
+            // The key lines do not depend on the face form.
+            const MarkerLines keys = marker.lines(FaceFormat::Valve);
+            filter.emplace(keys[1], keys[2]);
+        }
+        MapFormatSniffer sniffer;
+        TextEnd end;
+        const auto keep = [&](const std::string& text) {
+            sniffer.feed(text.data(), text.size());
+            end.note(text);
+            replacement.write(text.data(), text.size());
+        };
+
+        std::string normalised, kept;
+        normalised.reserve(2 * kMapChunkSize);
         for (;;) {
-            const std::size_t got = map.read(chunk.get(), kChunkSize);
+            const std::size_t got = map.read(chunk.get(), kMapChunkSize);
             if (got == 0)
                 break;
-            out.clear();
-            if (!normaliser.feed(chunk.get(), got, out))
+            normalised.clear();
+            if (!normaliser.feed(chunk.get(), got, normalised))
                 throw holdsNul(mapPath);
-            replacement.write(out.data(), out.size());
+            if (!filter) {
+                keep(normalised);
+                continue;
+            }
+            kept.clear();
+            filter->feed(normalised.data(), normalised.size(), kept);
+            keep(kept);
+        }
+        if (filter) {
+            kept.clear();
+            filter->finish(kept);
+            keep(kept);
+            report.markersRemoved = filter->removed();
         }
 
-        // An empty map or one that ends with a line break gets each line followed by CR LF;
-        // otherwise each line goes after a CR LF, so the first starts on a line of its own
-        // and the file still ends without a break.
-        const bool breakAfter = normaliser.empty() || normaliser.endsWithLineBreak();
-        out.clear();
-        for (const auto& line : lines) {
+        const FaceFormat format = options.faceFormat.value_or(sniffer.format());
+        report.faceFormat = format;
+        const bool breakAfter = end.breaksGoAfterLines();
+        std::string out;
+        for (const auto& line : marker.lines(format)) {
             if (!breakAfter)
                 out += "\r\n";
             out += line;
@@ -71,25 +141,41 @@ void appendMarker(const std::string& mapPath, const MarkerLines& lines) {
 
 MarkerLines BuildMarker(const std::string& leakPath, const std::string& texture,
                         const std::string& entityClass, const std::string& entityName,
-                        const std::string& sizeText, PointAndSize* used) {
-    const PointAndSize pointAndSize = ReadPointAndSize(leakPath, sizeText);
-    CheckMarkerInputs(pointAndSize.size, texture, entityClass, entityName);
+                        const std::string& sizeText, PointAndSize* used, FaceFormat format) {
+    const MarkerInputs marker =
+        readMarkerInputs(leakPath, texture, entityClass, entityName, sizeText);
     if (used != nullptr)
-        *used = pointAndSize;
-    return MarkerEntityLines(pointAndSize.point, pointAndSize.size, texture, entityClass,
-                             entityName);
+        *used = marker.pointAndSize;
+    return marker.lines(format);
+}
+
+MarkResult MarkLeak(const std::string& leakPath, const std::string& mapPath,
+                    const std::string& texture, const std::string& entityClass,
+                    const std::string& entityName, const std::string& sizeText,
+                    const MarkOptions& options, MarkReport* report) {
+    if (leakPath.empty() || mapPath.empty())
+        return MarkResult::PathsMissing;
+    // The leak file and the texts are read and checked before the map is opened.
+    const MarkerInputs marker =
+        readMarkerInputs(leakPath, texture, entityClass, entityName, sizeText);
+    MarkReport done;
+    done.used = marker.pointAndSize;
+    appendMarker(mapPath, marker, options, done);
+    if (report != nullptr)
+        *report = done;
+    return MarkResult::Marked;
 }
 
 MarkResult MarkLeak(const std::string& leakPath, const std::string& mapPath,
                     const std::string& texture, const std::string& entityClass,
                     const std::string& entityName, const std::string& sizeText,
                     PointAndSize* used) {
-    if (leakPath.empty() || mapPath.empty())
-        return MarkResult::PathsMissing;
-    const MarkerLines lines =
-        BuildMarker(leakPath, texture, entityClass, entityName, sizeText, used);
-    appendMarker(mapPath, lines);
-    return MarkResult::Marked;
+    MarkReport report;
+    const MarkResult result =
+        MarkLeak(leakPath, mapPath, texture, entityClass, entityName, sizeText, {}, &report);
+    if (used != nullptr && result == MarkResult::Marked)
+        *used = report.used;
+    return result;
 }
 
 } // namespace voidpin

@@ -29,6 +29,17 @@ std::int64_t halfExtent(std::int32_t size) {
     return std::llabs(static_cast<std::int64_t>(size)) / 2;
 }
 
+// The text after a face's texture: for a standard face the same for all six, for a Valve
+// face the texture axes of its plane.
+std::string faceTail(FaceFormat format, std::string_view valveAxes) {
+    std::string tail(format == FaceFormat::Valve || format == FaceFormat::Quake2Valve
+                         ? valveAxes
+                         : kStandardAlignment);
+    if (format == FaceFormat::Quake2 || format == FaceFormat::Quake2Valve)
+        tail += kNoSurfaceAttributes;
+    return tail;
+}
+
 bool holdsAny(std::string_view text, std::string_view bytes) {
     return text.find_first_of(bytes) != std::string_view::npos;
 }
@@ -36,16 +47,19 @@ bool holdsAny(std::string_view text, std::string_view bytes) {
 } // namespace
 
 std::string FaceLine(const BoxCorner& p1, const BoxCorner& p2, const BoxCorner& p3,
-                     std::string_view texture, std::string_view axes) {
+                     std::string_view texture, std::string_view tail) {
     std::string line = pointText(p1) + pointText(p2) + pointText(p3);
     line += texture;
-    line += axes;
+    line += tail;
     return line;
 }
 
 MarkerLines MarkerEntityLines(const LeakPoint& point, const MarkerSize& size,
                               std::string_view texture, std::string_view entityClass,
-                              std::string_view entityName) {
+                              std::string_view entityName, FaceFormat format) {
+    const std::string acrossThird = faceTail(format, kAxesAcrossThird);
+    const std::string acrossFirst = faceTail(format, kAxesAcrossFirst);
+    const std::string acrossSecond = faceTail(format, kAxesAcrossSecond);
     const std::int64_t hx = halfExtent(size.x);
     const std::int64_t hy = halfExtent(size.y);
     const std::int64_t hz = halfExtent(size.z);
@@ -61,12 +75,12 @@ MarkerLines MarkerEntityLines(const LeakPoint& point, const MarkerSize& size,
         keyValueLine("targetname", entityName),
         keyValueLine("health", "1"),
         "{",
-        FaceLine({x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, texture, kAxesAcrossThird),
-        FaceLine({x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, texture, kAxesAcrossThird),
-        FaceLine({x0, y1, z1}, {x0, y0, z1}, {x0, y0, z0}, texture, kAxesAcrossFirst),
-        FaceLine({x1, y1, z0}, {x1, y0, z0}, {x1, y0, z1}, texture, kAxesAcrossFirst),
-        FaceLine({x1, y1, z1}, {x0, y1, z1}, {x0, y1, z0}, texture, kAxesAcrossSecond),
-        FaceLine({x1, y0, z0}, {x0, y0, z0}, {x0, y0, z1}, texture, kAxesAcrossSecond),
+        FaceLine({x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, texture, acrossThird),
+        FaceLine({x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, texture, acrossThird),
+        FaceLine({x0, y1, z1}, {x0, y0, z1}, {x0, y0, z0}, texture, acrossFirst),
+        FaceLine({x1, y1, z0}, {x1, y0, z0}, {x1, y0, z1}, texture, acrossFirst),
+        FaceLine({x1, y1, z1}, {x0, y1, z1}, {x0, y1, z0}, texture, acrossSecond),
+        FaceLine({x1, y0, z0}, {x0, y0, z0}, {x0, y0, z1}, texture, acrossSecond),
         "}",
         "}",
     };

@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${VOIDPIN_FUZZ_SECONDS:-12}
-targets=(fuzz_leak_point fuzz_leak_file fuzz_marker_size fuzz_marker_inputs fuzz_line_breaks)
+targets=(fuzz_leak_point fuzz_leak_file fuzz_marker_size fuzz_marker_inputs fuzz_line_breaks
+    fuzz_map_stream)
 # Leak files past the 4096-byte limit of their first line.
 declare -A max_len=([fuzz_leak_file]=6000)
 # The bytes that the number readers look for, so that mutations find them at once.
@@ -18,6 +19,7 @@ declare -A dict_option=(
     [fuzz_leak_point]=-dict=tests/fuzz/numbers.dict
     [fuzz_leak_file]=-dict=tests/fuzz/numbers.dict
     [fuzz_marker_size]=-dict=tests/fuzz/numbers.dict
+    [fuzz_map_stream]=-dict=tests/fuzz/map.dict
 )
 
 echo "== fuzz targets (build-fuzz), ${seconds}s each"

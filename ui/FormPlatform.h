@@ -40,6 +40,14 @@ public:
     virtual std::string openFileName(const std::string& title, const std::string& filterDescription,
                                      const std::string& pattern) = 0;
 
+    // A box modal to the window with a question icon and Yes and No buttons; true when the
+    // user answered Yes.
+    virtual bool askYesNo(const std::string& text, const std::string& caption) = 0;
+
+    // How one file type of the open-file dialog lists several patterns: a blank in Qt's
+    // filters, a semicolon in Windows'.
+    virtual char filterPatternSeparator() const = 0;
+
     // Closes the main window, which ends the program once the current event is handled.
     virtual void closeWindow() = 0;
 

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "core/MarkLeak.h"
+#include "core/TraceBeside.h"
 #include "ui/Layout.h"
 #include "ui/WindowText.h"
 
@@ -73,8 +74,15 @@ void TForm1::FormCreate(Control* /*Sender*/) {
 }
 
 void TForm1::Label3Click(Control* /*Sender*/) {
+    // The files asked about are the files marked, even if others are dropped on the window
+    // while the question is open.
+    const std::string leakFile = LeakFileName;
+    const std::string mapFile = MapFileName;
+    if (!markAnywayIfTraceIsStale(leakFile, mapFile)) {
+        return;
+    }
     PointAndSize used;
-    const MarkResult result = MarkLeak(LeakFileName, MapFileName, texture.Text, EntityClass.Text,
+    const MarkResult result = MarkLeak(leakFile, mapFile, texture.Text, EntityClass.Text,
                                        entityname.Text, xxzzyy.Text, &used);
     if (result == MarkResult::PathsMissing) {
         m_platform.showMessageBox("Please select leakfile and mapfile", "Error", BoxIcon::NoIcon);
@@ -89,9 +97,25 @@ void TForm1::Label3Click(Control* /*Sender*/) {
     m_platform.showMessageBox("Leak has been marked", "Information", BoxIcon::NoIcon);
 }
 
+// A trace older than its map may come from an earlier compile, or be the one already marked:
+// each mark makes the map newer. The user decides; without both files there is nothing to ask.
+bool TForm1::markAnywayIfTraceIsStale(const std::string& leakFile, const std::string& mapFile) {
+    if (leakFile.empty() || mapFile.empty() || !LeakFileIsOlderThanMap(leakFile, mapFile)) {
+        return true;
+    }
+    return m_platform.askYesNo("The leak file is older than the map, so it may come from an "
+                               "earlier compile. Mark anyway?",
+                               "Voidpin");
+}
+
 void TForm1::Label6Click(Control* /*Sender*/) {
+    // ericw-tools qbsp writes the trace as ".pts" only, the Half-Life compilers ".lin" and ".pts":
+    // one file type offers both.
+    const std::string leakPatterns =
+        std::string("*.lin") + m_platform.filterPatternSeparator() + "*.pts";
     // Both dialogs run, a cancelled one emptying its path; the labels follow only after both.
-    LeakFileName = m_platform.openFileName("Please select LeakFile", "LeakFiles (*.lin)", "*.lin");
+    LeakFileName = m_platform.openFileName("Please select LeakFile",
+                                           "LeakFiles (" + leakPatterns + ")", leakPatterns);
     MapFileName = m_platform.openFileName("Please select MapFile", "MapFiles (*.map)", "*.map");
     setCaption(PointFileLabel, displayName(LeakFileName, m_platform.pathSeparator()));
     setCaption(MapFileLabel, displayName(MapFileName, m_platform.pathSeparator()));

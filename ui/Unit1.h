@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace voidpin {
 
@@ -81,6 +82,10 @@ public:
     void Label6Click(Control* Sender);
     void Label7Click(Control* Sender);
 
+    // Files dropped on the window, or named on the command line at start: traces choose the
+    // leak file, maps the map file, anything else is ignored.
+    void FilesDropped(const std::vector<std::string>& Files);
+
     // Pointer feedback of the text buttons and arming of the title drag.
     void Shape9MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
     void Shape8MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
@@ -120,6 +125,7 @@ private:
     void turnCaptionsWhite();
     void lightMarkLeakOnceFilesChosen();
     bool bothFilesChosen() const;
+    bool markAnywayIfTraceIsStale(const std::string& leakFile, const std::string& mapFile);
 
     bool dragZoneIsCaption();
     void deliverMove(Control* receiver, int x, int y);

@@ -70,6 +70,10 @@ protected:
     ScratchFolder m_folder;
     std::string m_leak = m_folder.write("trace.lin", "120.500000 -340.250000 64.000000\n");
     std::string m_map = m_folder.write("level.map", "");
+
+    // Writes the trace again, as a compile leaves it: not older than a map written before,
+    // so marking gives no stale warning.
+    void compileAgain() const { m_folder.write("trace.lin", "120.500000 -340.250000 64.000000\n"); }
 };
 
 TEST_F(MarkCommandTest, PrintWritesTheWorkedExampleAndTouchesNoMap) {
@@ -98,6 +102,89 @@ TEST_F(MarkCommandTest, OptionsAreTakenAsBytesInEitherForm) {
               std::string::npos);
 }
 
+TEST_F(MarkCommandTest, FormatChoosesTheFacesFormOtherwiseTheMapDecides) {
+    const std::string standardTail = " RED 0 0 0 1 1\r\n";
+    const std::string quake2Tail = " RED 0 0 0 1 1 0 0 0\r\n";
+    const std::string valveTail = " RED [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\r\n";
+
+    const auto printed = runMark({"--format", "standard", "--print", m_leak});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_NE(printed.out.find("( 130 -440 74 )" + standardTail), std::string::npos);
+
+    const std::string standardMap = "{\r\n\"classname\" \"worldspawn\"\r\n{\r\n"
+                                    "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) BRICK 0 0 0 1 1\r\n}\r\n}\r\n";
+    const std::string detected = m_folder.write("standard.map", standardMap);
+    ASSERT_EQ(runMark({m_leak, detected}).exitCode, 0);
+    std::string standardMarker;
+    for (const auto& line : MarkerEntityLines({120, -340, 64}, {20, 200, 20}, "RED", "LEAK_MARK",
+                                              "My_Leak", FaceFormat::Standard))
+        standardMarker += line + "\r\n";
+    EXPECT_EQ(readBytes(detected), standardMap + standardMarker);
+
+    const std::string chosen = m_folder.write("chosen.map", standardMap);
+    ASSERT_EQ(runMark({"--format=quake2", m_leak, chosen}).exitCode, 0);
+    EXPECT_NE(readBytes(chosen).find("( 130 -440 74 )" + quake2Tail), std::string::npos);
+    ASSERT_EQ(runMark({"--format=valve", m_leak, chosen}).exitCode, 0);
+    EXPECT_NE(readBytes(chosen).find("( 130 -440 74 )" + valveTail), std::string::npos);
+}
+
+TEST_F(MarkCommandTest, ReplaceSaysHowManyEarlierMarkersWent) {
+    const char* const lines[] = {"Leak has been marked\n",
+                                 "Leak has been marked (1 earlier marker removed)\n",
+                                 "Leak has been marked (2 earlier markers removed)\n"};
+    for (std::size_t earlier = 0; earlier < 3; ++earlier) {
+        std::string text = "{\r\n\"classname\" \"worldspawn\"\r\n}\r\n";
+        for (std::size_t i = 0; i < earlier; ++i)
+            text += kWorkedExample;
+        const std::string map = m_folder.write("replace.map", text);
+        const auto result = runMark({"--replace", m_leak, map});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(textOf(result.out), lines[earlier]);
+        EXPECT_EQ(readBytes(map),
+                  std::string("{\r\n\"classname\" \"worldspawn\"\r\n}\r\n") + kWorkedExample);
+    }
+    // Without --replace nothing goes and the line says nothing more.
+    const auto plain = runMark({m_leak, m_folder.file("replace.map")});
+    EXPECT_EQ(textOf(plain.out), "Leak has been marked\n");
+}
+
+struct BesideCase {
+    const char* name;
+    std::vector<std::string> traces; // written beside the map, in this order
+    std::string used;                // the trace that marks, empty for none
+};
+
+TEST_F(MarkCommandTest, WithTheMapAloneTheTraceBesideItMarks) {
+    const BesideCase cases[] = {
+        {"lin", {"e1m1.lin"}, "e1m1.lin"},
+        {"pts", {"e1m1.pts"}, "e1m1.pts"},
+        {"both: lin first", {"e1m1.pts", "e1m1.lin"}, "e1m1.lin"},
+        {"none", {}, ""},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "run" + std::to_string(run++);
+        m_folder.makeFolder(folder);
+        // Each trace a point of its own, so the marker shows which one was read.
+        int x = 0;
+        for (const auto& trace : c.traces)
+            m_folder.write(folder + "/" + trace, std::to_string(x += 100) + ".0 0.0 0.0\n");
+        const std::string map = m_folder.write(folder + "/e1m1.map", "");
+        const auto before = FileSnapshot::of(map);
+        const auto result = runMark({map});
+        if (c.used.empty()) {
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_EQ(textOf(result.err), "voidpin-mark: No leak file beside map " + map + "\n");
+            EXPECT_EQ(FileSnapshot::of(map), before);
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const auto printed = runMark({"--print", m_folder.file(folder + "/" + c.used)});
+        EXPECT_EQ(readBytes(map), printed.out);
+    }
+}
+
 struct UsageCase {
     const char* arguments;
     int exitCode;
@@ -111,10 +198,15 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
         {"--version", 0, "voidpin-mark (Voidpin) 0.1B\n", ""},
         {"", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
         {"a.lin", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
+        {"--replace A.PTS", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
         {"a.lin b.map c", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
         {"--print a.lin b.map", 2, "", "voidpin-mark: --print takes one LEAKFILE\nUsage:"},
         {"--colour red a.lin b.map", 2, "", "voidpin-mark: unknown option --colour\nUsage:"},
         {"a.lin b.map --size", 2, "", "voidpin-mark: option --size needs a value\nUsage:"},
+        {"--format Valve a.lin b.map", 2, "",
+         "voidpin-mark: --format takes valve, standard or quake2, not 'Valve'\nUsage:"},
+        {"--format= a.lin b.map", 2, "",
+         "voidpin-mark: --format takes valve, standard or quake2, not ''\nUsage:"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments;
@@ -145,6 +237,7 @@ TEST_F(MarkCommandTest, AMapThatAnotherProgramHoldsOpenIsNotReplaced) {
     // This test holds the map open for reading, letting others read it but not replace it,
     // as an editor that has the map loaded might.
     const std::string map = m_folder.write("open.map", "}\r\n");
+    compileAgain();
     const auto before = FileSnapshot::of(map);
     const auto listing = folderListing(m_folder.path());
     const HANDLE editor = CreateFileA(map.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -169,6 +262,33 @@ using testing::runningAsRoot;
 using testing::runShell;
 using testing::shellQuoted;
 
+TEST_F(MarkCommandTest, ALeakFileOlderThanTheMapIsWarnedAboutAndStillMarks) {
+    const std::string warning =
+        "voidpin-mark: warning: leak file is older than the map: " + m_leak + "\n";
+    ASSERT_EQ(runShell("touch -d '2026-01-01 10:00' " + shellQuoted(m_leak) + " && touch -d " +
+                       "'2026-01-01 09:00' " + shellQuoted(m_map))
+                  .exitCode,
+              0);
+    const auto fresh = runMark({m_leak, m_map});
+    EXPECT_EQ(fresh.exitCode, 0);
+    EXPECT_EQ(fresh.err, "");
+
+    // Marking made the map newer than the trace: marking again without a compile is caught.
+    const auto again = runMark({m_leak, m_map});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.err, warning);
+    EXPECT_EQ(again.out, "Leak has been marked\n");
+    EXPECT_EQ(readBytes(m_map), std::string(kWorkedExample) + kWorkedExample);
+
+    ASSERT_EQ(runShell("touch -d '2026-01-01 08:00' " + shellQuoted(m_leak)).exitCode, 0);
+    const std::string beside = m_folder.file("level.lin");
+    ASSERT_EQ(runShell("cp -p " + shellQuoted(m_leak) + " " + shellQuoted(beside)).exitCode, 0);
+    const auto alone = runMark({m_map});
+    EXPECT_EQ(alone.exitCode, 0);
+    EXPECT_EQ(alone.err,
+              "voidpin-mark: warning: leak file is older than the map: " + beside + "\n");
+}
+
 TEST_F(MarkCommandTest, AWriteThatStopsShortKeepsTheMap) {
     // The file size limit stops the new map after 4 KiB; with SIGXFSZ ignored the write
     // fails instead of killing the process.
@@ -176,6 +296,7 @@ TEST_F(MarkCommandTest, AWriteThatStopsShortKeepsTheMap) {
     while (text.size() < 16 * 1024)
         text += "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) BRICK [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\r\n";
     const std::string map = m_folder.write("big.map", text);
+    compileAgain();
     const auto before = FileSnapshot::of(map);
     const auto listing = folderListing(m_folder.path());
     const auto result = runShell("ulimit -f 4; trap '' XFSZ; " + shellQuoted(kMark) + " " +
@@ -197,6 +318,7 @@ TEST_F(MarkCommandTest, AMapInAFolderTheUserMayNotWriteIsNotRewrittenInPlace) {
     const std::string map = folder + "/level.map";
     const std::string created = m_folder.write("locked/level.map", "}\n");
     ASSERT_EQ(::chmod(created.c_str(), 0666), 0);
+    compileAgain();
     const auto before = FileSnapshot::of(map);
     const auto result =
         runShell("setpriv --reuid=65534 --regid=65534 --clear-groups " + shellQuoted(kMark) + " " +

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +37,20 @@ std::string markerWithBreaksBefore() {
         text += "\r\n" + line;
     return text;
 }
+
+// The worked example's marker in the given face form, each line followed by CR LF.
+std::string markerIn(FaceFormat format) {
+    std::string text;
+    for (const auto& line :
+         MarkerEntityLines({120, -340, 64}, {20, 200, 20}, "RED", "LEAK_MARK", "My_Leak", format))
+        text += line + "\r\n";
+    return text;
+}
+
+const std::string kWorld = "{\r\n\"classname\" \"worldspawn\"\r\n";
+const std::string kStandardFace = "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) BRICK 0 0 0 1 1\r\n";
+const std::string kValveFace =
+    "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) BRICK [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\r\n";
 
 class MarkLeakTest : public ::testing::Test {
 protected:
@@ -69,6 +86,182 @@ TEST_F(MarkLeakTest, AppendsByTheEndOfTheMapAndNormalisesItsLineBreaks) {
         EXPECT_EQ(mark(map), MarkResult::Marked);
         EXPECT_EQ(readBytes(map), c.expected) << c.name;
     }
+}
+
+struct FormCase {
+    const char* name;
+    std::string map;
+    std::optional<FaceFormat> chosen;
+    FaceFormat expected;
+};
+
+TEST_F(MarkLeakTest, TheMarkersFacesTakeTheFormOfTheMapsOwnBrushes) {
+    const std::string light = "{\r\n\"classname\" \"light\"\r\n}\r\n";
+    const FormCase cases[] = {
+        {"Valve", kWorld + "{\r\n" + kValveFace + "}\r\n}\r\n", {}, FaceFormat::Valve},
+        {"standard", kWorld + "{\r\n" + kStandardFace + "}\r\n}\r\n", {}, FaceFormat::Standard},
+        {"Quake 2",
+         kWorld + "{\r\n( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) e1u1/x 0 0 0 1 1 0 0 0\r\n}\r\n}\r\n",
+         {},
+         FaceFormat::Quake2},
+        {"comments and a brush entity first",
+         "// Game: Quake\r\n// Format: Valve\r\n" + kWorld + "}\r\n" + light +
+             "{\r\n\"classname\" \"func_wall\"\r\n// brush 0\r\n{\r\n" + kStandardFace +
+             "}\r\n}\r\n",
+         {},
+         FaceFormat::Standard},
+        {"entities only, header Standard",
+         "// Format: Standard\r\n" + kWorld + "}\r\n" + light,
+         {},
+         FaceFormat::Standard},
+        {"entities only, header Quake2",
+         "// Format: Quake2\r\n" + kWorld + "}\r\n",
+         {},
+         FaceFormat::Quake2},
+        {"entities only, header Valve",
+         "// Format: Valve\r\n" + kWorld + "}\r\n",
+         {},
+         FaceFormat::Valve},
+        {"entities only, mapversion 220",
+         kWorld + "\"mapversion\" \"220\"\r\n}\r\n",
+         {},
+         FaceFormat::Valve},
+        {"a chosen form outweighs the map's", kWorld + "{\r\n" + kStandardFace + "}\r\n}\r\n",
+         FaceFormat::Valve, FaceFormat::Valve},
+        {"a chosen form for an empty map", "", FaceFormat::Quake2, FaceFormat::Quake2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string map = m_folder.write("form.map", c.map);
+        MarkOptions options;
+        options.faceFormat = c.chosen;
+        MarkReport report;
+        ASSERT_EQ(
+            MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20", options, &report),
+            MarkResult::Marked);
+        EXPECT_EQ(readBytes(map), c.map + markerIn(c.expected));
+        EXPECT_EQ(report.faceFormat, c.expected);
+        EXPECT_EQ(report.used.point, (LeakPoint{120, -340, 64}));
+    }
+}
+
+TEST_F(MarkLeakTest, AFirstFaceThatTheMapsReadChunksCutIsReadWhole) {
+    // The first face is the only one, so cutting it wrongly would leave the form unknown and
+    // give Valve 220; the cut goes inside its points and inside its tail.
+    const std::string face = "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) BRICK 0 0 0 1 1 0 0 0\r\n";
+    for (const std::size_t cutInFace : {std::size_t{3}, face.find("BRICK") + 8}) {
+        const std::string head = kWorld + "\"message\" \"";
+        const std::string beforeFace = "\"\r\n{\r\n";
+        const std::size_t padding = kMapChunkSize - cutInFace - head.size() - beforeFace.size();
+        const std::string text =
+            head + std::string(padding, 'x') + beforeFace + face + "}\r\n}\r\n";
+        ASSERT_EQ(text.substr(kMapChunkSize - cutInFace, 3), face.substr(0, 3));
+        const std::string map = m_folder.write("big.map", text);
+        mark(map);
+        EXPECT_TRUE(readBytes(map) == text + markerIn(FaceFormat::Quake2)) << cutInFace;
+    }
+}
+
+// A map as id Software released theirs: tabs between keys and values, textures named with
+// "+0" and "*", negative scales, point entities between brush entities.
+TEST_F(MarkLeakTest, AStandardMapLikeIdsParsesInOneFormAfterMarking) {
+    const std::string map = m_folder.write(
+        "e1m1.map",
+        "{\n\"sounds\"\t\"6\"\n\"classname\"\t\"worldspawn\"\n\"wad\"\t\"gfx/base.wad\"\n"
+        "\"worldtype\"\t\"2\"\n{\n"
+        "( 1216 -1088 -152 ) ( 1216 -1152 -152 ) ( 1088 -1152 -152 ) +0basebtn 0 0 0 1.000000 "
+        "1.000000\n"
+        "( 1216 -1088 -136 ) ( 1088 -1088 -136 ) ( 1088 -1152 -136 ) *04water1 -16 8 90 -1.000000 "
+        "1.000000\n"
+        "( 1088 -1152 -136 ) ( 1088 -1088 -136 ) ( 1088 -1088 -152 ) sky4 0 0 0 1 -1\n}\n}\n"
+        "{\n\"classname\"\t\"info_player_start\"\n\"origin\"\t\"480 -352 "
+        "88\"\n\"angle\"\t\"90\"\n}\n"
+        "{\n\"classname\"\t\"func_door\"\n\"angle\"\t\"-1\"\n{\n"
+        "( 1216 -1088 -152 ) ( 1216 -1152 -152 ) ( 1088 -1152 -152 ) +abutton 0 0 0 1 1\n}\n}\n");
+    mark(map);
+
+    const std::regex standardFace(R"(\( -?\d+ -?\d+ -?\d+ \) \( -?\d+ -?\d+ -?\d+ \) )"
+                                  R"(\( -?\d+ -?\d+ -?\d+ \) \S+( -?[\d.]+){5}\r)");
+    std::istringstream lines(readBytes(map));
+    int faces = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("(", 0) != 0)
+            continue;
+        ++faces;
+        EXPECT_TRUE(std::regex_match(line, standardFace)) << line;
+    }
+    EXPECT_EQ(faces, 4 + 6);
+}
+
+struct ReplaceCase {
+    const char* name;
+    std::string map;
+    std::string expected;
+    std::size_t removed;
+};
+
+TEST_F(MarkLeakTest, ReplacingTakesOutEarlierMarkersOfTheSameClassAndName) {
+    const std::string world = kWorld + "{\r\n" + kStandardFace + "}\r\n}\r\n";
+    const std::string mine = markerIn(FaceFormat::Standard);
+    std::string other;
+    for (const auto& line :
+         MarkerEntityLines({0, 0, 0}, {8, 8, 8}, "RED", "LEAK_MARK", "Other", FaceFormat::Valve))
+        other += line + "\r\n";
+    std::string lfOnly = world + mine;
+    for (auto at = lfOnly.find("\r\n"); at != std::string::npos; at = lfOnly.find("\r\n", at))
+        lfOnly.erase(at, 1);
+    const std::string noFinalBreak = mine.substr(0, mine.size() - 2);
+    const ReplaceCase cases[] = {
+        {"none", world + other, world + other + mine, 0},
+        {"one", world + mine + other, world + other + mine, 1},
+        {"three", mine + world + mine + other + mine, world + other + mine, 3},
+        {"LF only", lfOnly, world + mine, 1},
+        // The removed marker's own lines go; the line break before it stays, so the new one
+        // follows on lines of its own.
+        {"the last without a final line break", world + noFinalBreak, world + mine, 1},
+        {"the map's last line not a marker, without a break", world + mine + "}",
+         world + "}\r\n" + noFinalBreak, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string map = m_folder.write("replace.map", c.map);
+        MarkOptions options;
+        options.replaceEarlierMarkers = true;
+        MarkReport report;
+        MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20", options, &report);
+        EXPECT_EQ(readBytes(map), c.expected);
+        EXPECT_EQ(report.markersRemoved, c.removed);
+    }
+}
+
+TEST_F(MarkLeakTest, AMarkerThatTheMapsReadChunksCutIsReplaced) {
+    const std::string mine = markerWithBreaksAfter();
+    for (const std::size_t cutInMarker :
+         {std::size_t{1}, std::size_t{2}, mine.size() / 2, mine.size() - 1}) {
+        const std::string head = "{\r\n\"classname\" \"worldspawn\"\r\n\"message\" \"";
+        const std::string tail = "\"\r\n}\r\n";
+        const std::size_t padding = kMapChunkSize - cutInMarker - head.size() - tail.size();
+        const std::string world = head + std::string(padding, 'x') + tail;
+        const std::string map = m_folder.write("big.map", world + mine + "// end\r\n");
+        MarkOptions options;
+        options.replaceEarlierMarkers = true;
+        MarkReport report;
+        MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20", options, &report);
+        EXPECT_EQ(report.markersRemoved, 1u) << cutInMarker;
+        EXPECT_TRUE(readBytes(map) == world + "// end\r\n" + mine) << cutInMarker;
+    }
+}
+
+TEST_F(MarkLeakTest, AReplaceThatCannotWriteKeepsEveryMarker) {
+    const std::string map = m_folder.write("kept.map", kWorld + "}\r\n" + markerWithBreaksAfter());
+    ASSERT_TRUE(testing::makeReadOnly(map));
+    const auto before = FileSnapshot::of(map);
+    MarkOptions options;
+    options.replaceEarlierMarkers = true;
+    EXPECT_THROW(MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20", options),
+                 LeakMarkError);
+    EXPECT_EQ(FileSnapshot::of(map), before);
+    EXPECT_EQ(testing::folderListing(m_folder.path()), "kept.map\ntrace.lin\n");
 }
 
 TEST_F(MarkLeakTest, EachRunAppendsOneMoreMarker) {

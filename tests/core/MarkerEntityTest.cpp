@@ -34,6 +34,33 @@ TEST(MarkerEntityLines, WorkedExampleWithWorldAlignedAxes) {
 )");
 }
 
+TEST(MarkerEntityLines, StandardAndQuake2FacesKeepThePointsAndAlignTheTextureToTheWorld) {
+    const auto valve = MarkerEntityLines({120, -340, 64}, {20, 200, 20}, "RED", "C", "N");
+    const auto standard =
+        MarkerEntityLines({120, -340, 64}, {20, 200, 20}, "RED", "C", "N", FaceFormat::Standard);
+    const auto quake2 =
+        MarkerEntityLines({120, -340, 64}, {20, 200, 20}, "RED", "C", "N", FaceFormat::Quake2);
+    const auto quake2Valve =
+        MarkerEntityLines({120, -340, 64}, {20, 200, 20}, "RED", "C", "N", FaceFormat::Quake2Valve);
+    EXPECT_EQ(standard[5], "( 110 -240 74 ) ( 130 -240 74 ) ( 130 -440 74 ) RED 0 0 0 1 1");
+    EXPECT_EQ(quake2[5], "( 110 -240 74 ) ( 130 -240 74 ) ( 130 -440 74 ) RED 0 0 0 1 1 0 0 0");
+    EXPECT_EQ(quake2Valve[7], "( 110 -240 74 ) ( 110 -440 74 ) ( 110 -440 54 ) RED "
+                              "[ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 1 0 0 0");
+    for (std::size_t line = 0; line < kMarkerLineCount; ++line) {
+        const bool face = line >= 5 && line <= 10;
+        if (!face) {
+            EXPECT_EQ(standard[line], valve[line]);
+            EXPECT_EQ(quake2[line], valve[line]);
+            continue;
+        }
+        // Only the tail after the texture differs from the Valve 220 face.
+        const std::size_t tail = valve[line].find(" RED ") + 4;
+        EXPECT_EQ(standard[line], valve[line].substr(0, tail) + " 0 0 0 1 1");
+        EXPECT_EQ(quake2[line], valve[line].substr(0, tail) + " 0 0 0 1 1 0 0 0");
+        EXPECT_EQ(quake2Valve[line], valve[line] + " 0 0 0");
+    }
+}
+
 TEST(MarkerEntityLines, NegativeAndOddSizesDrawTheSameOutwardBox) {
     const auto positive = MarkerEntityLines({0, 0, 0}, {20, 200, 20}, "RED", "C", "N");
     EXPECT_EQ(MarkerEntityLines({0, 0, 0}, {-20, -200, -20}, "RED", "C", "N"), positive);

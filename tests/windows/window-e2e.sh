@@ -2,15 +2,19 @@
 # The real voidpin.exe under Wine on a virtual X server with a window manager, driven from
 # outside with xdotool as a user would, and looked at from inside with window-probe.exe:
 # the window's place and stacking, both message boxes of "Mark Leak", the two file dialogs,
-# the error box, dragging by the title strip, and "X".
+# the error box, dragging by the title strip, and "X". Then the designer's loop on real
+# compilers' traces: the program started with a map, a second mark asked about, and files
+# dropped on the window by an X drag-and-drop source, which Wine hands on as WM_DROPFILES.
 #
-#   window-e2e.sh VOIDPIN_EXE WINDOW_PROBE_EXE        (WINEPREFIX set to a ready prefix)
+#   window-e2e.sh VOIDPIN_EXE WINDOW_PROBE_EXE [LEAK_BENCH]   (WINEPREFIX set to a ready prefix)
 set -euo pipefail
 # shellcheck source=../support/virtual-display.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual-display.sh"
 
 program=$1
 probe=$2
+leak_bench=${3:-}
+xdnd_drop="$(dirname "${BASH_SOURCE[0]}")/../support/xdnd-drop.py"
 : "${WINEPREFIX:?WINEPREFIX must name a Wine prefix made with wineboot -i}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 
@@ -97,6 +101,13 @@ start_virtual_display "$work" || fail "no display to test on"
 mkdir -p "$work/maps"
 printf '120.500000 -340.250000 64.000000\n121.0 -340.0 64.0\n' >"$work/maps/trace.lin"
 printf '{\r\n"classname" "worldspawn"\r\n}\r\n' >"$work/maps/level.map"
+# As a compile leaves them: the map saved, then the trace written.
+compiled() { # compiled MAP TRACE...
+    touch -d '2 minutes ago' "$1"
+    shift
+    touch -d '1 minute ago' "$@"
+}
+compiled "$work/maps/level.map" "$work/maps/trace.lin"
 leak=$(winepath -w "$work/maps/trace.lin")
 map=$(winepath -w "$work/maps/level.map")
 missing=$(winepath -w "$work/maps/missing.lin")
@@ -166,14 +177,107 @@ done
 window_x=$X window_y=$Y
 
 # "X" ends the program, with exit code 0.
-click_at 185 12
-for _ in $(seq 1 100); do
-    kill -0 "$voidpin_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$voidpin_pid" 2>/dev/null && fail "a click on \"X\" did not end the program"
-status=0
-wait "$voidpin_pid" || status=$?
-voidpin_pid=""
-[ "$status" = 0 ] || fail "voidpin ended with exit code $status"
+close_window() {
+    click_at 185 12
+    for _ in $(seq 1 100); do
+        kill -0 "$voidpin_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$voidpin_pid" 2>/dev/null && fail "a click on \"X\" did not end the program"
+    status=0
+    wait "$voidpin_pid" || status=$?
+    voidpin_pid=""
+    [ "$status" = 0 ] || fail "voidpin ended with exit code $status"
+}
+close_window
 echo "window-e2e: window, boxes, dialogs, drag and close all behave"
+
+[ -d "$leak_bench/cases/leak13" ] || {
+    echo "window-e2e: skipped the loop on real traces: no leak bench at '$leak_bench'"
+    exit 0
+}
+
+# The first point of a trace, each number cut toward zero.
+first_point() { awk 'NR == 1 {printf "%d %d %d", int($1), int($2), int($3)}' "$1"; }
+# How many default markers (20,200,20) around that point the map holds, by their top face.
+markers_at() { # markers_at "X Y Z" MAP
+    local x y z
+    read -r x y z <<<"$1"
+    grep -cF "( $((x - 10)) $((y + 100)) $((z + 10)) ) ( $((x + 10)) $((y + 100)) $((z + 10)) )" "$2"
+}
+# Answers the question about a stale trace with a key: y for Yes, n for No.
+answer_question() {
+    local box facts
+    box=$(window_named "Voidpin" 50)
+    [ -n "$box" ] || fail "no question about the stale trace"
+    facts=$(box_facts "Voidpin")
+    [ "$facts" = "$(printf 'owner=%s\ntext=%s\nicon=1' "$title" "The leak file is older than the \
+map, so it may come from an earlier compile. Mark anyway?")" ] || fail "the question: $facts"
+    xdotool windowactivate --sync "$box" key "$1"
+    wait_gone "Voidpin"
+}
+# Drops files on the window's lower part, as a file manager would.
+drop_files() {
+    /usr/bin/python3 "$xdnd_drop" $((window_x + 100)) $((window_y + 190)) "$@"
+}
+# The same for a drop the window should take: a box that has just closed may still cover
+# the window for a moment on a busy machine, so it is tried again for a while.
+drop_taken() {
+    for _ in 1 2 3 4 5; do
+        drop_files "$@" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+loop="$work/loop"
+mkdir -p "$loop/quake" "$loop/hl"
+cp "$leak_bench"/cases/leak13/quake/leak13.{map,pts} "$loop/quake/"
+cp "$leak_bench"/cases/leak13/hl/leak13.{map,lin,pts} "$loop/hl/"
+chmod -R u+w "$loop" # the bench's files are kept read-only
+printf 'not a trace\n' >"$loop/hl/notes.txt"
+compiled "$loop/quake/leak13.map" "$loop/quake/leak13.pts"
+compiled "$loop/hl/leak13.map" "$loop/hl/leak13.lin" "$loop/hl/leak13.pts"
+
+# "voidpin MAP" from the map's folder, as a compile tool runs it: the .pts beside it.
+(cd "$loop/quake" && exec wine "$program" leak13.map) 2>"$work/voidpin.log" &
+voidpin_pid=$!
+window=$(window_named "$title" 600)
+[ -n "$window" ] || fail "the window started with a map did not appear"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+window_x=$X window_y=$Y
+expect_label 62 33 131 13 F5E483 "leak13.pts"
+expect_label 62 49 132 13 F5E483 "leak13.map"
+quake_point=$(first_point "$loop/quake/leak13.pts")
+click_at 146 157
+expect_box "Information" "Leak has been marked" 0
+[ "$(markers_at "$quake_point" "$loop/quake/leak13.map")" = 1 ] ||
+    fail "no marker at the .pts's first point $quake_point"
+
+# The mark made the map newer than its trace: a second mark asks first; No does nothing.
+cp "$loop/quake/leak13.map" "$work/marked-once.map"
+click_at 146 157
+answer_question n
+sleep 0.5
+[ -z "$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null)" ] ||
+    fail "No went on to mark"
+cmp -s "$work/marked-once.map" "$loop/quake/leak13.map" || fail "No changed the map"
+click_at 146 157
+answer_question y
+expect_box "Information" "Leak has been marked" 0
+[ "$(markers_at "$quake_point" "$loop/quake/leak13.map")" = 2 ] || fail "Yes did not mark"
+
+# Dropped files: a text file changes nothing; a map alone brings the .lin beside it.
+drop_files "$loop/hl/notes.txt" || true
+sleep 0.5
+expect_label 62 33 131 13 F5E483 "leak13.pts"
+drop_taken "$loop/hl/leak13.map" || fail "the window did not take the dropped map"
+expect_label 62 33 131 13 F5E483 "leak13.lin"
+expect_label 62 49 132 13 F5E483 "leak13.map"
+hl_point=$(first_point "$loop/hl/leak13.lin")
+click_at 146 157
+expect_box "Information" "Leak has been marked" 0
+[ "$(markers_at "$hl_point" "$loop/hl/leak13.map")" = 1 ] ||
+    fail "no marker at the dropped map's .lin's first point $hl_point"
+close_window
+echo "window-e2e: started with a map, asked about a stale trace, took dropped files"

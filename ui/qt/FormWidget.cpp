@@ -1,15 +1,22 @@
 #include "ui/qt/FormWidget.h"
 
+#include "core/TraceBeside.h"
 #include "ui/Layout.h"
 #include "ui/qt/FlatEdit.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/QtPlatform.h"
 
+#include <QDropEvent>
+#include <QFile>
 #include <QFontMetrics>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace voidpin {
 
@@ -27,6 +34,31 @@ QRect toQRect(const Rect& r) {
 const char* const kEditStyle = "QLineEdit { background: black; color: rgb(245, 228, 131);"
                                " border: 1px solid black; padding: 0px; margin: 0px; }";
 
+// The local files a drag carries, as 8-bit paths in the system's encoding.
+std::vector<std::string> localFiles(const QMimeData* data) {
+    std::vector<std::string> files;
+    if (data == nullptr) {
+        return files;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+        }
+    }
+    return files;
+}
+
+// Only a drag that carries a trace or a map is welcome: the pointer shows the others will
+// do nothing.
+bool carriesLeakOrMapFile(const QMimeData* data) {
+    for (const std::string& file : localFiles(data)) {
+        if (IsLeakFileName(file) || IsMapFileName(file)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 FormWidget::FormWidget(TForm1& form, QtPlatform& platform) : m_form(form), m_platform(platform) {
@@ -38,6 +70,8 @@ FormWidget::FormWidget(TForm1& form, QtPlatform& platform) : m_form(form), m_pla
     setFocusPolicy(Qt::NoFocus);
     // Movement without a button pressed reaches the model too: it drives the highlights.
     setMouseTracking(true);
+    // Files dropped anywhere on the window choose the leak file and the map file.
+    setAcceptDrops(true);
     setFont(formFont(Look::WindowFont));
     createEdits();
     m_platform.attach(this);
@@ -57,6 +91,8 @@ void FormWidget::createEdits() {
         edit->setFont(formFont(Look::EditField));
         edit->setStyleSheet(QString::fromUtf8(kEditStyle));
         edit->setText(QString::fromStdString(control.Text));
+        // A file dropped on a field is meant for the window, not typed into the field.
+        edit->setAcceptDrops(false);
         connect(edit, &QLineEdit::textChanged, this, [this, &control](const QString& text) {
             m_form.editChanged(control, text.toStdString());
         });
@@ -156,6 +192,27 @@ void FormWidget::mouseReleaseEvent(QMouseEvent* event) {
         const QPoint pos = event->position().toPoint();
         m_form.pointerUp(pos.x(), pos.y(), *button);
     }
+}
+
+void FormWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (carriesLeakOrMapFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void FormWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (carriesLeakOrMapFile(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void FormWidget::dropEvent(QDropEvent* event) {
+    const std::vector<std::string> files = localFiles(event->mimeData());
+    if (files.empty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    m_form.FilesDropped(files);
 }
 
 } // namespace voidpin

@@ -1,4 +1,6 @@
-// The program's entry on Linux: one window, run until it closes.
+// The program's entry on Linux: one window, run until it closes. "voidpin MAP" and
+// "voidpin LEAK MAP" open it with those files chosen; "voidpin --version" prints the version
+// and opens no window.
 #include "ui/qt/Fonts.h"
 #include "ui/qt/VoidpinWindow.h"
 
@@ -7,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -42,11 +46,13 @@ int main(int argc, char* argv[]) {
     if (!chooseDisplay()) {
         return 1;
     }
-    // The program takes no arguments: Qt sees the program's name only.
+    // The arguments are files for the window: Qt sees the program's name only.
+    const std::vector<std::string> files(argv + 1, argv + argc);
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     voidpin::registerTahoma();
     voidpin::VoidpinWindow Form1;
+    Form1.openWith(files);
     Form1.widget().show();
     return QApplication::exec();
 }

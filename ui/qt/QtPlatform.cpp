@@ -22,6 +22,14 @@ void QtPlatform::showMessageBox(const std::string& text, const std::string& capt
     box.exec();
 }
 
+bool QtPlatform::askYesNo(const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
+                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, m_window);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QMessageBox::Yes;
+}
+
 std::string QtPlatform::openFileName(const std::string& title, const std::string& filterDescription,
                                      const std::string& pattern) {
     QFileDialog dialog(m_window, QString::fromStdString(title));

@@ -24,6 +24,8 @@ public:
     void showMessageBox(const std::string& text, const std::string& caption, BoxIcon icon) override;
     std::string openFileName(const std::string& title, const std::string& filterDescription,
                              const std::string& pattern) override;
+    bool askYesNo(const std::string& text, const std::string& caption) override;
+    char filterPatternSeparator() const override { return ' '; }
     void closeWindow() override;
     void repaintControl(const Control& control) override;
     ScreenPoint cursorPos() const override;

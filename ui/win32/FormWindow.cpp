@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace voidpin {
 namespace {
@@ -33,7 +34,8 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(VOIDPIN_MAIN_ICON));
     windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
     windowClass.lpszClassName = kWindowClass;
-    if (RegisterClassExA(&windowClass) == 0)
+    // Registered once per program; a second window (the tests make one per case) reuses it.
+    if (RegisterClassExA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
         throw std::runtime_error("cannot register the window class");
 }
 
@@ -50,6 +52,8 @@ FormWindow::FormWindow(TForm1& form, Win32Platform& platform, HINSTANCE instance
         throw std::runtime_error("cannot create the window");
     m_platform.attach(m_window);
     createEdits(instance);
+    // Files dropped on the window, its fields included, choose the leak file and the map.
+    DragAcceptFiles(m_window, TRUE);
 }
 
 void FormWindow::createEdits(HINSTANCE instance) {
@@ -142,6 +146,9 @@ LRESULT FormWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (HIWORD(wParam) == EN_CHANGE)
             editChanged(reinterpret_cast<HWND>(lParam));
         return 0;
+    case WM_DROPFILES:
+        filesDropped(reinterpret_cast<HDROP>(wParam));
+        return 0;
     case WM_ACTIVATE:
         activated(wParam);
         return 0;
@@ -198,6 +205,19 @@ void FormWindow::editChanged(HWND edit) {
         text.resize(static_cast<std::size_t>(GetWindowTextA(edit, text.data(), length + 1)));
         m_form.editChanged(*control, std::move(text));
     }
+}
+
+void FormWindow::filesDropped(HDROP drop) {
+    std::vector<std::string> files;
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        std::string file(length + 1, '\0');
+        file.resize(DragQueryFileA(drop, i, file.data(), length + 1));
+        files.push_back(std::move(file));
+    }
+    DragFinish(drop);
+    m_form.FilesDropped(files);
 }
 
 } // namespace voidpin

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,7 @@ private:
     void painted();
     void activated(WPARAM state);
     void editChanged(HWND edit);
+    void filesDropped(HDROP drop);
 
     TForm1& m_form;
     Win32Platform& m_platform;

@@ -1,5 +1,6 @@
-// The program's entry on Windows: the one window Form1, run until it closes. Of the
-// command line only --version is read.
+// The program's entry on Windows: the one window Form1, run until it closes. "voidpin MAP"
+// and "voidpin LEAK MAP" open it with those files chosen; "voidpin --version" prints the
+// version and opens no window.
 #include "ui/Unit1.h"
 #include "ui/win32/FormWindow.h"
 #include "ui/win32/Win32Platform.h"
@@ -8,6 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +30,18 @@ void printVersion() {
     WriteFile(output, text, sizeof text - 1, &written, nullptr);
 }
 
+// The files named on the command line as full paths, taken from the current folder; a
+// name the system cannot complete is kept as given.
+std::vector<std::string> filesNamedOnCommandLine() {
+    std::vector<std::string> files;
+    for (int i = 1; i < __argc; ++i) {
+        char full[MAX_PATH + 1] = {};
+        const DWORD length = GetFullPathNameA(__argv[i], sizeof full, full, nullptr);
+        files.emplace_back(length > 0 && length < sizeof full ? full : __argv[i]);
+    }
+    return files;
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
@@ -37,6 +52,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     voidpin::Win32Platform platform;
     voidpin::TForm1 Form1(platform);
     voidpin::FormWindow window(Form1, platform, instance);
+    // As if dropped on the window, so that an editor's compile tools can open it ready to
+    // mark.
+    Form1.FilesDropped(filesNamedOnCommandLine());
     window.show();
 
     MSG message{};

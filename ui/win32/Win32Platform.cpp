@@ -13,6 +13,13 @@ void Win32Platform::showMessageBox(const std::string& text, const std::string& c
     MessageBoxA(m_window, text.c_str(), caption.c_str(), icon == BoxIcon::Stop ? MB_ICONERROR : 0);
 }
 
+bool Win32Platform::askYesNo(const std::string& text, const std::string& caption) {
+    if (GetCapture() == m_window)
+        ReleaseCapture();
+    return MessageBoxA(m_window, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) ==
+           IDYES;
+}
+
 std::string Win32Platform::openFileName(const std::string& title,
                                         const std::string& filterDescription,
                                         const std::string& pattern) {

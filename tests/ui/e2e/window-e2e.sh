@@ -2,12 +2,16 @@
 # The real program on a virtual X server with a real window manager, driven like a user
 # with xdotool: where the window opens, what it shows, the file dialogs, marking, the
 # drag of the title strip and "X". Starts its own Xvfb and openbox and stops them by PID.
-# Usage: window-e2e.sh path/to/voidpin
+# Then the designer's loop on real compilers' traces: the window started with a map, a
+# second mark asked about, and files dropped on it by an X drag-and-drop source.
+# Usage: window-e2e.sh path/to/voidpin [path/to/leak-bench]
 set -uo pipefail
 # shellcheck source=../../support/virtual-display.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/virtual-display.sh"
 
-VOIDPIN=${1:?usage: window-e2e.sh path/to/voidpin}
+VOIDPIN=${1:?usage: window-e2e.sh path/to/voidpin [path/to/leak-bench]}
+LEAK_BENCH=${2:-}
+XDND_DROP="$(dirname "${BASH_SOURCE[0]}")/../../support/xdnd-drop.py"
 ACCENT='#F5E483'
 WHITE='#FFFFFF'
 BLACK='#000000'
@@ -67,6 +71,7 @@ wait_for() {
 for tool in Xvfb openbox xdotool xprop xwininfo import convert; do
     command -v "$tool" >/dev/null || die "$tool is missing: run scripts/install-deps.sh"
 done
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null || die "python3-xlib is missing: run scripts/install-deps.sh"
 [[ -x $VOIDPIN ]] || die "no program at $VOIDPIN: build it first"
 
 start_virtual_display "$WORK" || die "no display to test on"
@@ -76,12 +81,25 @@ export XDG_RUNTIME_DIR="$WORK/runtime"
 printf '1024.000000 -512.500000 64.250000\n0 0 0\n' >"$WORK/maps/e1m1.lin"
 printf '{\n"classname" "worldspawn"\n}\n' >"$WORK/maps/e1m1.map"
 
-# Started in the maps folder, where the file dialogs open.
-(cd "$WORK/maps" && exec "$VOIDPIN") >"$WORK/voidpin.log" 2>&1 &
-APP_PID=$!
-wait_for 150 xdotool search --onlyvisible --name '^Voidpin 0\.1B$' ||
-    die "the window did not appear within 15 s: $(cat "$WORK/voidpin.log")"
-WID=$(xdotool search --onlyvisible --name '^Voidpin 0\.1B$' | head -n1)
+# As a compile leaves them: the map saved, then the trace written.
+compiled() { # compiled MAP TRACE...
+    touch -d '2 minutes ago' "$1"
+    shift
+    touch -d '1 minute ago' "$@"
+}
+compiled "$WORK/maps/e1m1.map" "$WORK/maps/e1m1.lin"
+
+# Starts the program in a folder, where the file dialogs open, with these arguments.
+start_voidpin() { # start_voidpin FOLDER [ARGUMENT...]
+    local folder=$1
+    shift
+    (cd "$folder" && exec "$VOIDPIN" "$@") >"$WORK/voidpin.log" 2>&1 &
+    APP_PID=$!
+    wait_for 150 xdotool search --onlyvisible --name '^Voidpin 0\.1B$' ||
+        die "the window did not appear within 15 s: $(cat "$WORK/voidpin.log")"
+    WID=$(xdotool search --onlyvisible --name '^Voidpin 0\.1B$' | head -n1)
+}
+start_voidpin "$WORK/maps"
 
 geometry() { # prints "left top width height" of the window
     xwininfo -id "$WID" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
@@ -208,15 +226,99 @@ sleep 0.3
 check "the window followed the drag by (100, 60)" [ "$(geometry)" = "299 172 199 200" ]
 
 # --- "X" ends the program with exit code 0.
-point_at 185 12
-xdotool click 1
-if wait_for 100 sh -c "! kill -0 $APP_PID"; then
-    wait "$APP_PID"
-    code=$?
-    APP_PID=""
-    check "X ends the program with exit code 0" [ "$code" = 0 ]
+close_window() {
+    point_at 185 12
+    xdotool click 1
+    if wait_for 100 sh -c "! kill -0 $APP_PID"; then
+        wait "$APP_PID"
+        code=$?
+        APP_PID=""
+        check "X ends the program with exit code 0" [ "$code" = 0 ]
+    else
+        check "X ends the program" false
+    fi
+}
+close_window
+
+# --- The loop: compile, start the window with the map (or drop the map on it), mark.
+# The first point of a trace, each number cut toward zero.
+first_point() { awk 'NR == 1 {printf "%d %d %d", int($1), int($2), int($3)}' "$1"; }
+# How many default markers (20,200,20) around that point the map holds, by their top face.
+markers_at() { # markers_at "X Y Z" MAP
+    local x y z
+    read -r x y z <<<"$1"
+    grep -cF "( $((x - 10)) $((y + 100)) $((z + 10)) ) ( $((x + 10)) $((y + 100)) $((z + 10)) )" "$2"
+}
+mark_leak() {
+    point_at 140 156
+    xdotool click 1
+}
+# Drops files on the window's lower part, as a file manager would; its exit status.
+drop_files() {
+    local left top
+    read -r left top _ < <(geometry)
+    /usr/bin/python3 "$XDND_DROP" $((left + 100)) $((top + 190)) "$@"
+}
+# The same for a drop the window should take: a box that has just closed may still cover
+# the window for a moment on a busy machine, so it is tried again for a while.
+drop_taken() {
+    for _ in 1 2 3 4 5; do
+        drop_files "$@" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+if [[ -d $LEAK_BENCH/cases/leak13 ]]; then
+    LOOP="$WORK/loop"
+    mkdir -p "$LOOP/quake" "$LOOP/hl"
+    cp "$LEAK_BENCH"/cases/leak13/quake/leak13.{map,pts} "$LOOP/quake/"
+    cp "$LEAK_BENCH"/cases/leak13/hl/leak13.{map,lin,pts} "$LOOP/hl/"
+    chmod -R u+w "$LOOP" # the bench's files are kept read-only
+    printf 'not a trace\n' >"$LOOP/hl/notes.txt"
+    compiled "$LOOP/quake/leak13.map" "$LOOP/quake/leak13.pts"
+    compiled "$LOOP/hl/leak13.map" "$LOOP/hl/leak13.lin" "$LOOP/hl/leak13.pts"
+
+    # "voidpin MAP" from the map's folder, as a compile tool runs it: the .pts beside it.
+    start_voidpin "$LOOP/quake" leak13.map
+    quake_point=$(first_point "$LOOP/quake/leak13.pts")
+    mark_leak
+    check "started with a map, Mark Leak marks it" close_box Information
+    check "at the first point of the .pts beside it ($quake_point)" \
+        [ "$(markers_at "$quake_point" "$LOOP/quake/leak13.map")" = 1 ]
+
+    # The mark made the map newer than its trace: a second mark asks first.
+    cp "$LOOP/quake/leak13.map" "$WORK/marked-once.map"
+    mark_leak
+    check "a second mark asks about the stale trace" wait_for 50 \
+        xdotool search --onlyvisible --name '^Voidpin$'
+    sleep 0.2
+    xdotool key n
+    check "No closes the question" wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Voidpin\$'"
+    sleep 0.5
+    check "and shows nothing more" sh -c "! xdotool search --onlyvisible --name '^Information\$'"
+    check "and leaves the map as it was" cmp -s "$WORK/marked-once.map" "$LOOP/quake/leak13.map"
+    mark_leak
+    wait_for 50 xdotool search --onlyvisible --name '^Voidpin$'
+    sleep 0.2
+    xdotool key y
+    check "Yes marks anyway" close_box Information
+    check "a second marker" [ "$(markers_at "$quake_point" "$LOOP/quake/leak13.map")" = 2 ]
+    cp "$LOOP/quake/leak13.map" "$WORK/marked-twice.map"
+
+    # Dropped files: other files are refused; a map alone brings the .lin beside it.
+    drop_files "$LOOP/hl/notes.txt"
+    check "a dropped text file is refused" [ $? = 2 ]
+    check "a map dropped on the window is taken" drop_taken "$LOOP/hl/leak13.map"
+    hl_point=$(first_point "$LOOP/hl/leak13.lin")
+    mark_leak
+    check "Mark Leak marks the dropped map" close_box Information
+    check "at the first point of the .lin beside it ($hl_point)" \
+        [ "$(markers_at "$hl_point" "$LOOP/hl/leak13.map")" = 1 ]
+    check "and leaves the other map alone" cmp -s "$WORK/marked-twice.map" "$LOOP/quake/leak13.map"
+    close_window
 else
-    check "X ends the program" false
+    echo "skipped the loop on real traces: no leak bench at '$LEAK_BENCH'"
 fi
 
 echo "$passed passed, $failed failed"

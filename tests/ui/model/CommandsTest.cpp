@@ -60,8 +60,8 @@ TEST(SelectFiles, AsksForTheLeakFileThenTheMapFileAndShowsTheirNames) {
 
     ASSERT_EQ(h.fake.dialogs.size(), 2U);
     EXPECT_EQ(h.fake.dialogs[0].title, "Please select LeakFile");
-    EXPECT_EQ(h.fake.dialogs[0].filterDescription, "LeakFiles (*.lin)");
-    EXPECT_EQ(h.fake.dialogs[0].pattern, "*.lin");
+    EXPECT_EQ(h.fake.dialogs[0].filterDescription, "LeakFiles (*.lin *.pts)");
+    EXPECT_EQ(h.fake.dialogs[0].pattern, "*.lin *.pts");
     EXPECT_EQ(h.fake.dialogs[1].title, "Please select MapFile");
     EXPECT_EQ(h.fake.dialogs[1].filterDescription, "MapFiles (*.map)");
     EXPECT_EQ(h.fake.dialogs[1].pattern, "*.map");
@@ -92,10 +92,15 @@ TEST(SelectFiles, ACancelledDialogEmptiesItsPathAndTheNextClickReplacesBoth) {
 TEST(SelectFiles, ShowsTheNameAfterTheSystemsSeparator) {
     FormHarness h;
     h.fake.separator = '\\';
+    h.fake.patternSeparator = ';';
     h.fake.dialogAnswers = {"C:\\Quake\\maps\\e1m1.lin", "/home/ann/e1m1.map"};
     h.click(kSelectFilesX, kSelectFilesY);
     EXPECT_EQ(h.form.PointFileLabel.Text, "e1m1.lin");
     EXPECT_EQ(h.form.MapFileLabel.Text, "/home/ann/e1m1.map");
+    // Windows lists a file type's patterns with semicolons, in the description too.
+    EXPECT_EQ(h.fake.dialogs[0].filterDescription, "LeakFiles (*.lin;*.pts)");
+    EXPECT_EQ(h.fake.dialogs[0].pattern, "*.lin;*.pts");
+    EXPECT_EQ(h.fake.dialogs[1].filterDescription, "MapFiles (*.map)");
 }
 
 TEST(MarkLeak, WithoutBothFilesAsksForThem) {

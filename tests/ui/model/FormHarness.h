@@ -24,7 +24,16 @@ public:
         std::string pattern;
     };
 
+    struct Question {
+        std::string text;
+        std::string caption;
+    };
+
     std::vector<Box> boxes;
+    std::vector<Question> questions;
+    bool answerYes = true;
+    std::function<void()> whileAsking;
+    char patternSeparator = ' ';
     std::vector<Dialog> dialogs;
     std::deque<std::string> dialogAnswers; // one per dialog; empty text is a cancel
     std::function<void()> whileDialogOpen;
@@ -43,6 +52,14 @@ public:
                         BoxIcon icon) override {
         boxes.push_back({text, caption, icon});
     }
+    bool askYesNo(const std::string& text, const std::string& caption) override {
+        questions.push_back({text, caption});
+        if (whileAsking) {
+            whileAsking();
+        }
+        return answerYes;
+    }
+    char filterPatternSeparator() const override { return patternSeparator; }
     std::string openFileName(const std::string& title, const std::string& filterDescription,
                              const std::string& pattern) override {
         dialogs.push_back({title, filterDescription, pattern});

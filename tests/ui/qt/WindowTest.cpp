@@ -250,14 +250,15 @@ private slots:
         QTemporaryDir folder;
         const QString leak = folder.filePath(QStringLiteral("e1m1.lin"));
         const QString map = folder.filePath(QStringLiteral("e1m1.map"));
-        QFile leakFile(leak);
-        QVERIFY(leakFile.open(QIODevice::WriteOnly));
-        leakFile.write("1024.000000 -512.500000 64.250000\n");
-        leakFile.close();
+        // The compile writes the trace after the map was saved: a fresh trace, no question.
         QFile mapFile(map);
         QVERIFY(mapFile.open(QIODevice::WriteOnly));
         mapFile.write("{\n\"classname\" \"worldspawn\"\n}\n");
         mapFile.close();
+        QFile leakFile(leak);
+        QVERIFY(leakFile.open(QIODevice::WriteOnly));
+        leakFile.write("1024.000000 -512.500000 64.250000\n");
+        leakFile.close();
 
         DialogSeen leakDialog;
         DialogSeen mapDialog;
@@ -273,7 +274,7 @@ private slots:
         }
         QCOMPARE(dialogsAnswered, std::size_t(2));
         QCOMPARE(leakDialog.title, QStringLiteral("Please select LeakFile"));
-        QCOMPARE(leakDialog.filters, QStringList{QStringLiteral("LeakFiles (*.lin)")});
+        QCOMPARE(leakDialog.filters, QStringList{QStringLiteral("LeakFiles (*.lin *.pts)")});
         QCOMPARE(leakDialog.mode, QFileDialog::AnyFile);
         QCOMPARE(mapDialog.title, QStringLiteral("Please select MapFile"));
         QCOMPARE(mapDialog.filters, QStringList{QStringLiteral("MapFiles (*.map)")});

@@ -1,0 +1,63 @@
+// Choosing the two files without the dialogs: files dropped on the window, and the files
+// the window is started with, so that a compile tool can open it ready to mark.
+#include "ui/Unit1.h"
+#include "ui/WindowText.h"
+
+#include "core/TraceBeside.h"
+
+#include <string_view>
+
+namespace voidpin {
+
+namespace {
+
+const std::string* firstOfKind(const std::vector<std::string>& files,
+                               bool (*isOfKind)(const std::string&)) {
+    for (const std::string& file : files) {
+        if (isOfKind(file)) {
+            return &file;
+        }
+    }
+    return nullptr;
+}
+
+// The path up to the extension of its last component: "maps/e1m1" for "maps/e1m1.map".
+std::string_view withoutExtension(std::string_view path, char separator) {
+    const auto nameStart = path.find_last_of(std::string{'/', separator});
+    const auto dot = path.rfind('.');
+    if (dot == std::string_view::npos || (nameStart != std::string_view::npos && dot < nameStart)) {
+        return path;
+    }
+    return path.substr(0, dot);
+}
+
+} // namespace
+
+void TForm1::FilesDropped(const std::vector<std::string>& Files) {
+    const std::string* leak = firstOfKind(Files, IsLeakFileName);
+    const std::string* map = firstOfKind(Files, IsMapFileName);
+    const char separator = m_platform.pathSeparator();
+    const std::string leakBefore = LeakFileName;
+    if (map != nullptr) {
+        MapFileName = *map;
+        // A map alone brings the trace its compile left beside it. A chosen trace stays only
+        // when it is this map's own (a ".pts" chosen where ".lin" lies beside it too); one of
+        // another map, in another folder or beside this one, would mark this map at another
+        // map's leak, so it goes even when no trace lies beside this map.
+        const bool chosenTraceIsThisMaps =
+            !LeakFileName.empty() &&
+            withoutExtension(LeakFileName, separator) == withoutExtension(*map, separator);
+        if (leak == nullptr && !chosenTraceIsThisMaps) {
+            LeakFileName = TraceBesideMap(*map);
+        }
+        setCaption(MapFileLabel, displayName(MapFileName, separator));
+    }
+    if (leak != nullptr) {
+        LeakFileName = *leak;
+    }
+    if (leak != nullptr || LeakFileName != leakBefore) {
+        setCaption(PointFileLabel, displayName(LeakFileName, separator));
+    }
+}
+
+} // namespace voidpin
