@@ -10,19 +10,24 @@ const char* const kMarkUsage =
     "Usage: voidpin-mark [OPTIONS] LEAKFILE MAPFILE\n"
     "       voidpin-mark [OPTIONS] MAPFILE\n"
     "       voidpin-mark --print [OPTIONS] LEAKFILE\n"
+    "       voidpin-mark --locate [LEAKFILE] MAPFILE\n"
     "Appends to MAPFILE a leak marker: a brush entity, a box centred on the first point\n"
-    "of the compiler's leak file LEAKFILE. Without LEAKFILE, the one beside MAPFILE: its\n"
-    "name with .lin, else with .pts. A leak file older than the map is warned about.\n"
+    "of the compiler's leak file LEAKFILE, or with --at hole on the place where the\n"
+    "trace leaves the map's sealed inside. Without LEAKFILE, the one beside MAPFILE:\n"
+    "its name with .lin, else with .pts. A leak file older than the map is warned about.\n"
     "\n"
     "Options:\n"
     "  --texture T    texture of the marker's faces (default RED)\n"
     "  --class C      entity class (default LEAK_MARK)\n"
     "  --name N       target name of the entity (default My_Leak)\n"
     "  --size X,Y,Z   full extents of the box (default 20,200,20)\n"
+    "  --at first|hole  centre the marker on the trace's first point (default) or on the\n"
+    "                 hole in the map that the trace leaves through\n"
     "  --format F     face form of the marker: valve, standard or quake2 (default: the\n"
     "                 form of the map's own brushes; valve with --print)\n"
     "  --replace      remove the map's earlier markers of the same class and name\n"
     "  --print        write the marker to standard output and touch no map\n"
+    "  --locate       print the hole as \"x y z\" and touch no map\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n";
 
@@ -77,6 +82,27 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
             request.action = MarkRequest::Action::Print;
             continue;
         }
+        if (argument == "--locate") {
+            request.action = MarkRequest::Action::Locate;
+            continue;
+        }
+        if (argument == "--at" || argument.compare(0, 5, "--at=") == 0) {
+            std::string place;
+            if (argument == "--at") {
+                if (i + 1 >= arguments.size())
+                    throw UsageError{"option --at needs a value"};
+                place = arguments[++i];
+            } else {
+                place = argument.substr(5);
+            }
+            if (place == "first")
+                request.at = MarkRequest::Place::First;
+            else if (place == "hole")
+                request.at = MarkRequest::Place::Hole;
+            else
+                throw UsageError{"--at takes first or hole, not " + place};
+            continue;
+        }
         if (argument == "--replace") {
             request.replaceEarlierMarkers = true;
             continue;
@@ -110,6 +136,8 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
             throw UsageError{"a file name is empty"};
     }
     if (request.action == MarkRequest::Action::Print) {
+        if (request.at == MarkRequest::Place::Hole)
+            throw UsageError{"--at hole needs the map: give LEAKFILE and MAPFILE without --print"};
         if (files.size() != 1)
             throw UsageError{"--print takes one LEAKFILE"};
         request.leakPath = files[0];

@@ -10,9 +10,12 @@ namespace voidpin {
 
 // What the voidpin-mark command line asks for. Option values are taken as bytes, untrimmed.
 struct MarkRequest {
-    enum class Action { Mark, Print, Help, Version };
+    enum class Action { Mark, Print, Locate, Help, Version };
     Action action = Action::Mark;
-    std::string leakPath; // empty for a mark: the trace beside the map
+    // Where the marker goes: the trace's first point, or the hole the trace leaves through.
+    enum class Place { First, Hole };
+    Place at = Place::First;
+    std::string leakPath; // empty for a mark or --locate: the trace beside the map
     std::string mapPath;
     // The window's defaults, so a script and a click give the same marker.
     std::string texture = "RED";

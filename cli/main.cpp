@@ -1,5 +1,6 @@
 // voidpin-mark: the marking core for compile scripts.
 #include "cli/CommandLine.h"
+#include "core/FindHole.h"
 #include "core/LeakMarkError.h"
 #include "core/MarkLeak.h"
 #include "core/TraceBeside.h"
@@ -44,7 +45,9 @@ std::string successLine(std::size_t markersRemoved) {
     return line;
 }
 
-int markMap(const voidpin::MarkRequest& request) {
+// The trace the command line names, else the one the compiler left beside the map; warned
+// about when older than the map.
+std::string leakPathFor(const voidpin::MarkRequest& request) {
     std::string leakPath = request.leakPath;
     if (leakPath.empty()) {
         leakPath = voidpin::TraceBesideMap(request.mapPath);
@@ -55,14 +58,32 @@ int markMap(const voidpin::MarkRequest& request) {
     if (voidpin::LeakFileIsOlderThanMap(leakPath, request.mapPath))
         std::fprintf(stderr, "voidpin-mark: warning: leak file is older than the map: %s\n",
                      leakPath.c_str());
+    return leakPath;
+}
 
+int markMap(const voidpin::MarkRequest& request) {
+    const std::string leakPath = leakPathFor(request);
     voidpin::MarkOptions options;
     options.faceFormat = request.faceFormat;
     options.replaceEarlierMarkers = request.replaceEarlierMarkers;
     voidpin::MarkReport report;
-    voidpin::MarkLeak(leakPath, request.mapPath, request.texture, request.entityClass,
-                      request.entityName, request.sizeText, options, &report);
+    if (request.at == voidpin::MarkRequest::Place::Hole)
+        voidpin::MarkLeakAt(voidpin::LocateHole(leakPath, request.mapPath), request.mapPath,
+                            request.texture, request.entityClass, request.entityName,
+                            request.sizeText, options, &report);
+    else
+        voidpin::MarkLeak(leakPath, request.mapPath, request.texture, request.entityClass,
+                          request.entityName, request.sizeText, options, &report);
     std::puts(successLine(report.markersRemoved).c_str());
+    return 0;
+}
+
+int locateHole(const voidpin::MarkRequest& request) {
+    const auto hole = voidpin::LocateHole(leakPathFor(request), request.mapPath);
+    const std::string text =
+        std::to_string(hole.x) + " " + std::to_string(hole.y) + " " + std::to_string(hole.z) + "\n";
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
+        throw voidpin::LeakMarkError("Stream write error");
     return 0;
 }
 
@@ -90,6 +111,8 @@ int main(int argc, char** argv) {
             return printMarker(request);
         case Action::Mark:
             return markMap(request);
+        case Action::Locate:
+            return locateHole(request);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "voidpin-mark: %s\n", error.what());

@@ -178,4 +178,21 @@ MarkResult MarkLeak(const std::string& leakPath, const std::string& mapPath,
     return result;
 }
 
+MarkResult MarkLeakAt(const LeakPoint& point, const std::string& mapPath,
+                      const std::string& texture, const std::string& entityClass,
+                      const std::string& entityName, const std::string& sizeText,
+                      const MarkOptions& options, MarkReport* report) {
+    if (mapPath.empty())
+        return MarkResult::PathsMissing;
+    const MarkerSize size = MarkerSizeFromText(sizeText);
+    CheckMarkerInputs(size, texture, entityClass, entityName);
+    const MarkerInputs marker{{point, size}, texture, entityClass, entityName};
+    MarkReport done;
+    done.used = marker.pointAndSize;
+    appendMarker(mapPath, marker, options, done);
+    if (report != nullptr)
+        *report = done;
+    return MarkResult::Marked;
+}
+
 } // namespace voidpin

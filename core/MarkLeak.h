@@ -57,4 +57,11 @@ MarkResult MarkLeak(const std::string& leakPath, const std::string& mapPath,
                     const std::string& entityName, const std::string& sizeText,
                     PointAndSize* used = nullptr);
 
+// As MarkLeak, with the marker centred on the given point instead of the leak file's first
+// point: the map is all that is read and written.
+MarkResult MarkLeakAt(const LeakPoint& point, const std::string& mapPath,
+                      const std::string& texture, const std::string& entityClass,
+                      const std::string& entityName, const std::string& sizeText,
+                      const MarkOptions& options = {}, MarkReport* report = nullptr);
+
 } // namespace voidpin

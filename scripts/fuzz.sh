@@ -5,15 +5,16 @@
 # when a target finds a crash, a leak or a broken property; the input that did it is kept
 # in build-fuzz/run/<target>/ and the target's output is shown.
 #
-# VOIDPIN_FUZZ_SECONDS sets the time per target (default 12).
+# VOIDPIN_FUZZ_SECONDS sets the time for all targets together (default 60), shared evenly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds=${VOIDPIN_FUZZ_SECONDS:-12}
 targets=(fuzz_leak_point fuzz_leak_file fuzz_marker_size fuzz_marker_inputs fuzz_line_breaks
-    fuzz_map_stream)
+    fuzz_map_stream fuzz_map_file fuzz_trace_file)
+seconds=$(( ${VOIDPIN_FUZZ_SECONDS:-60} / ${#targets[@]} ))
+[ "$seconds" -ge 1 ] || seconds=1
 # Leak files past the 4096-byte limit of their first line.
-declare -A max_len=([fuzz_leak_file]=6000)
+declare -A max_len=([fuzz_leak_file]=6000 [fuzz_map_file]=8192)
 # The bytes that the number readers look for, so that mutations find them at once.
 declare -A dict_option=(
     [fuzz_leak_point]=-dict=tests/fuzz/numbers.dict

@@ -10,7 +10,7 @@ packages=(
     fonts-wine
     # tests: file faults, another user, a display with a window manager, pointer input,
     # screenshots
-    e2fsprogs util-linux mount time xvfb openbox xdotool x11-utils imagemagick
+    e2fsprogs util-linux mount time bc xvfb openbox xdotool x11-utils imagemagick
     # tests: files dropped on the window by an X drag-and-drop source
     python3 python3-xlib
     # fuzzing the readers: clang with its libFuzzer and sanitizer runtimes

@@ -2,6 +2,8 @@
 // need a process of their own (a file size limit, a user without root's rights).
 #include "core/MarkerEntity.h"
 
+#include "support/MapText.h"
+
 #include "support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +205,9 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
         {"--print a.lin b.map", 2, "", "voidpin-mark: --print takes one LEAKFILE\nUsage:"},
         {"--colour red a.lin b.map", 2, "", "voidpin-mark: unknown option --colour\nUsage:"},
         {"a.lin b.map --size", 2, "", "voidpin-mark: option --size needs a value\nUsage:"},
+        {"--locate a.lin", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
+        {"--at middle a.lin b.map", 2, "", "voidpin-mark: --at takes first or hole, not middle"},
+        {"--at hole --print a.lin", 2, "", "voidpin-mark: --at hole needs the map"},
         {"--format Valve a.lin b.map", 2, "",
          "voidpin-mark: --format takes valve, standard or quake2, not 'Valve'\nUsage:"},
         {"--format= a.lin b.map", 2, "",
@@ -230,6 +235,93 @@ TEST_F(MarkCommandTest, AFailureIsOneLineOnStandardErrorAndExitCodeOne) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(textOf(result.err), "voidpin-mark: Cannot open file " + missing + "\n");
     EXPECT_EQ(FileSnapshot::of(m_map), before);
+}
+
+// A room 256 units square and 128 high whose north wall (y 256..272) is missing, and the
+// trace qbsp writes for it: the light, then out through the missing wall.
+class HoleCommandTest : public MarkCommandTest {
+protected:
+    std::string m_room = m_folder.write(
+        "room.map", testing::entity("\"classname\" \"worldspawn\"\r\n",
+                                    testing::boxBrush(-16, -16, -16, 272, 272, 0) +
+                                        testing::boxBrush(-16, -16, 128, 272, 272, 144) +
+                                        testing::boxBrush(-16, 0, 0, 0, 256, 128) +
+                                        testing::boxBrush(-16, -16, 0, 272, 0, 128) +
+                                        testing::boxBrush(256, 0, 0, 272, 256, 128)) +
+                        testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 64 64\"\r\n"));
+    std::string m_trace =
+        m_folder.write("room.pts", "128 64 64\n128 256 64\n128 256 64\n128 400 64\n");
+};
+
+TEST_F(HoleCommandTest, LocatePrintsTheHoleAndAtHoleMarksIt) {
+    const auto before = FileSnapshot::of(m_room);
+    const auto located = runMark({"--locate", m_trace, m_room});
+    ASSERT_EQ(located.exitCode, 0) << located.err;
+    EXPECT_EQ(located.err, "");
+    EXPECT_EQ(FileSnapshot::of(m_room), before);
+    std::istringstream words(textOf(located.out));
+    LeakPoint hole;
+    std::string rest;
+    ASSERT_TRUE(words >> hole.x >> hole.y >> hole.z) << located.out;
+    EXPECT_FALSE(words >> rest) << located.out;
+    EXPECT_EQ(textOf(located.out), std::to_string(hole.x) + " " + std::to_string(hole.y) + " " +
+                                       std::to_string(hole.z) + "\n");
+    // Where the north wall should stand, on the trace's line.
+    EXPECT_EQ(hole.x, 128);
+    EXPECT_GE(hole.y, 248);
+    EXPECT_LE(hole.y, 280);
+    EXPECT_EQ(hole.z, 64);
+
+    // The map alone: the trace beside it, room.pts, is the one used.
+    const auto beside = runMark({"--locate", m_room});
+    EXPECT_EQ(beside.exitCode, 0) << beside.err;
+    EXPECT_EQ(beside.out, located.out);
+
+    const std::string original = readBytes(m_room);
+    const auto marked = runMark({"--at", "hole", "--size", "32,32,32", m_trace, m_room});
+    ASSERT_EQ(marked.exitCode, 0) << marked.err;
+    EXPECT_EQ(textOf(marked.out), "Leak has been marked\n");
+    std::string marker;
+    for (const auto& line : MarkerEntityLines(hole, {32, 32, 32}, "RED", "LEAK_MARK", "My_Leak"))
+        marker += line + "\r\n";
+    EXPECT_EQ(readBytes(m_room), original + marker);
+
+    // --at first, the default, still marks the trace's first point.
+    const auto first = runMark({"--at=first", m_trace, m_room});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    std::string firstMarker;
+    for (const auto& line :
+         MarkerEntityLines({128, 64, 64}, {20, 200, 20}, "RED", "LEAK_MARK", "My_Leak"))
+        firstMarker += line + "\r\n";
+    EXPECT_EQ(readBytes(m_room), original + marker + firstMarker);
+}
+
+TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {
+    const std::string broken =
+        m_folder.write("broken.map", "{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) oops\n}\n}\n");
+    // Traces written after the maps, so that no warning about an older trace comes first.
+    const std::string trace = m_folder.write("after.pts", readBytes(m_trace));
+    const std::string sealedTrace = m_folder.write("inside.pts", "128 64 64\n128 128 64\n");
+    struct FailureCase {
+        std::vector<std::string> arguments;
+        std::string map;
+        std::string message;
+    };
+    const FailureCase cases[] = {
+        {{"--locate", trace, broken}, broken, "Cannot read map " + broken + " at line 4"},
+        {{"--at", "hole", trace, broken}, broken, "Cannot read map " + broken + " at line 4"},
+        {{"--at", "hole", sealedTrace, m_room},
+         m_room,
+         "No hole found along the trace in " + sealedTrace},
+    };
+    for (const auto& c : cases) {
+        const auto before = FileSnapshot::of(c.map);
+        const auto result = runMark(c.arguments);
+        EXPECT_EQ(result.exitCode, 1) << c.message;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(textOf(result.err), "voidpin-mark: " + c.message + "\n");
+        EXPECT_EQ(FileSnapshot::of(c.map), before) << c.message;
+    }
 }
 
 #ifdef _WIN32

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+namespace voidpin {
+
+// No engine's world reaches near this far from the origin (Quake's ends at 4096, the widest
+// compilers' at 65536); a coordinate beyond it is not a place in a map.
+inline constexpr double kFarthestCoordinate = 1e6;
+
+// A point or a direction in map units; x, y and z are the first, second and third
+// coordinate, z pointing up as in every Quake-family engine.
+struct Vec3 {
+    double x = 0;
+    double y = 0;
+    double z = 0;
+
+    double& operator[](int axis) { return axis == 0 ? x : axis == 1 ? y : z; }
+    double operator[](int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }
+    friend Vec3 operator+(const Vec3& a, const Vec3& b) {
+        return {a.x + b.x, a.y + b.y, a.z + b.z};
+    }
+    friend Vec3 operator-(const Vec3& a, const Vec3& b) {
+        return {a.x - b.x, a.y - b.y, a.z - b.z};
+    }
+    friend Vec3 operator*(const Vec3& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+    friend bool operator==(const Vec3&, const Vec3&) = default;
+};
+
+inline double dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Vec3 cross(const Vec3& a, const Vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double length(const Vec3& a) {
+    return std::sqrt(dot(a, a));
+}
+
+// The points p with dot(normal, p) == distance; the normal is of unit length and points out
+// of the brush the plane bounds.
+struct Plane {
+    Vec3 normal;
+    double distance = 0;
+    double signedDistance(const Vec3& p) const { return dot(normal, p) - distance; }
+};
+
+struct Box {
+    Vec3 min;
+    Vec3 max;
+};
+
+// A convex solid: the points behind every one of its planes.
+struct Brush {
+    std::vector<Plane> planes;
+    Box bounds;
+
+    // Strictly inside: a point on a face is where solid meets empty space, and counts as empty.
+    bool contains(const Vec3& p) const {
+        for (const auto& plane : planes)
+            if (plane.signedDistance(p) >= -kSurfaceTolerance)
+                return false;
+        return true;
+    }
+
+    // Map coordinates are written with a few decimals at most; closer than this to a face
+    // is on it.
+    static constexpr double kSurfaceTolerance = 1e-6;
+};
+
+} // namespace voidpin

@@ -1,0 +1,141 @@
+#include "core/FindHole.h"
+#include "core/LeakMarkError.h"
+
+#include "support/MapText.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace voidpin {
+namespace {
+
+using testing::boxBrush;
+using testing::entity;
+using testing::ScratchFolder;
+
+// A room 256 by 256 by 128 inside, walls 16 thick, the floor and ceiling reaching under and
+// over them. Each test gives the brushes of the walls and ceiling it opens its own way.
+std::string roomMap(const std::string& eastWall, const std::string& northWall,
+                    const std::string& ceiling, const std::string& entities = "",
+                    const std::string& westWall = boxBrush(-16, 0, 0, 0, 256, 128)) {
+    const std::string world = boxBrush(-16, -16, -16, 272, 272, 0) + ceiling + westWall +
+                              boxBrush(-16, -16, 0, 272, 0, 128) + // south
+                              eastWall + northWall;
+    return entity("\"classname\" \"worldspawn\"\r\n", world) + entities;
+}
+const std::string kEastWall = boxBrush(256, 0, 0, 272, 256, 128);
+const std::string kNorthWall = boxBrush(-16, 256, 0, 272, 272, 128);
+const std::string kCeiling = boxBrush(-16, -16, 128, 272, 272, 144);
+
+// A wall across x from x1 to x2 with a window 32 square at y 112..144, z 48..80.
+std::string wallWithWindow(int x1, int x2) {
+    return boxBrush(x1, 0, 0, x2, 112, 128) + boxBrush(x1, 144, 0, x2, 256, 128) +
+           boxBrush(x1, 112, 0, x2, 144, 48) + boxBrush(x1, 112, 80, x2, 144, 128);
+}
+
+// Four wings round a paved courtyard open to the sky, with a door from the south wing into
+// the courtyard. Outside 768 by 768, the courtyard 256 by 256, all 128 high.
+std::string courtyardMap() {
+    std::string world = boxBrush(-16, -16, -16, 784, 784, 0); // floor and pavement
+    // Roofs over the wings only.
+    world += boxBrush(-16, -16, 128, 784, 240, 144) + boxBrush(-16, 528, 128, 784, 784, 144) +
+             boxBrush(-16, 240, 128, 240, 528, 144) + boxBrush(528, 240, 128, 784, 528, 144);
+    // Outer walls.
+    world += boxBrush(-16, -16, 0, 0, 784, 128) + boxBrush(768, -16, 0, 784, 784, 128) +
+             boxBrush(0, -16, 0, 768, 0, 128) + boxBrush(0, 768, 0, 768, 784, 128);
+    // Courtyard walls; the south one has a door 32 wide and 96 high at x 368..400.
+    world += boxBrush(240, 240, 0, 256, 528, 128) + boxBrush(512, 240, 0, 528, 528, 128) +
+             boxBrush(256, 512, 0, 512, 528, 128) + boxBrush(256, 240, 0, 368, 256, 128) +
+             boxBrush(400, 240, 0, 512, 256, 128) + boxBrush(368, 240, 96, 400, 256, 128);
+    return entity("\"classname\" \"worldspawn\"\r\n", world);
+}
+
+void expectWithin(const Vec3& point, const Box& hole, double slack) {
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_GE(point[axis], hole.min[axis] - slack) << "axis " << axis;
+        EXPECT_LE(point[axis], hole.max[axis] + slack) << "axis " << axis;
+    }
+}
+
+struct HoleCase {
+    const char* name;
+    std::string map;
+    std::vector<Vec3> trace;
+    Box hole;
+};
+
+TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
+    const HoleCase cases[] = {
+        {"a slit of 2 units in a wall",
+         roomMap(boxBrush(256, 0, 0, 272, 127, 128) + boxBrush(256, 129, 0, 272, 256, 128),
+                 kNorthWall, kCeiling),
+         {{64, 128, 64}, {256, 128, 64}, {272, 128, 64}, {400, 128, 64}},
+         {{256, 127, 0}, {272, 129, 128}}},
+        // Seen through both windows at once, the room is still inside.
+        {"one of two windows in line",
+         roomMap(wallWithWindow(256, 272), kNorthWall, kCeiling, "", wallWithWindow(-16, 0)),
+         {{64, 128, 64}, {256, 128, 64}, {272, 128, 64}, {400, 128, 64}},
+         {{256, 112, 48}, {272, 144, 80}}},
+        {"a missing wall",
+         roomMap(kEastWall, "", kCeiling),
+         {{128, 64, 64}, {128, 200, 64}, {128, 400, 64}, {600, 400, 300}},
+         {{0, 256, 0}, {256, 272, 128}}},
+        // Straight under the hole the sky is in view, yet the room is still inside.
+        {"a hole in the ceiling",
+         roomMap(kEastWall, kNorthWall,
+                 boxBrush(-16, -16, 128, 112, 272, 144) + boxBrush(144, -16, 128, 272, 272, 144) +
+                     boxBrush(112, -16, 128, 144, 112, 144) +
+                     boxBrush(112, 144, 128, 144, 272, 144)),
+         {{128, 128, 32}, {128, 128, 128}, {128, 128, 144}, {128, 128, 400}},
+         {{112, 112, 128}, {144, 144, 144}}},
+        // Walled in on four sides and paved, the courtyard is still the void: it has no roof.
+        {"a door into an inner courtyard",
+         courtyardMap(),
+         {{384, 650, 64},
+          {650, 650, 64},
+          {650, 120, 64},
+          {384, 120, 64},
+          {384, 248, 48},
+          {384, 384, 48},
+          {384, 384, 300},
+          {384, 384, 1000}},
+         {{368, 240, 0}, {400, 256, 96}}},
+        // SDHLT starts at a portal of the entity's leaf, here already past the hole: the
+        // entity in plain view of it is where the path begins.
+        {"a trace that starts beyond the hole",
+         roomMap(kEastWall, "", kCeiling,
+                 entity("\"classname\" \"info_player_start\"\r\n\"origin\" \"128 64 64\"\r\n")),
+         {{128, 300, 64}, {128, 500, 64}, {700, 500, 64}},
+         {{0, 256, 0}, {256, 272, 128}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const Vec3 hole = FindHole(ReadMap(folder.write("level.map", c.map)), c.trace, "trace.pts");
+        // In the opening itself, not just near it.
+        expectWithin(hole, c.hole, 2);
+    }
+}
+
+TEST(FindHole, FailsRatherThanGuess) {
+    ScratchFolder folder;
+    const std::string sealed = folder.write("sealed.map", roomMap(kEastWall, kNorthWall, kCeiling));
+    const std::vector<std::vector<Vec3>> traces = {
+        {{64, 64, 64}, {200, 200, 100}},     // never leaves the room
+        {{900, 900, 900}, {1200, 900, 900}}, // never inside
+        {{64, 64, 64}},                      // a single point
+    };
+    for (const auto& trace : traces) {
+        try {
+            FindHole(ReadMap(sealed), trace, "maps/e1m1.pts");
+            ADD_FAILURE() << "a hole was found in a sealed map";
+        } catch (const LeakMarkError& error) {
+            EXPECT_EQ(std::string(error.what()), "No hole found along the trace in maps/e1m1.pts");
+        }
+    }
+    const std::string empty = folder.write("empty.map", entity("\"classname\" \"worldspawn\"\r\n"));
+    EXPECT_THROW(FindHole(ReadMap(empty), {{0, 0, 0}, {100, 0, 0}}, "t.pts"), LeakMarkError);
+}
+
+} // namespace
+} // namespace voidpin

@@ -1,0 +1,70 @@
+// The trace file, from any bytes: reading it either gives a path of finite points, none the
+// same as the one before it, or refuses the file naming it (and for a line of neither form,
+// a line of it). Nothing else may come out, and it may not crash.
+#include "core/LeakMarkError.h"
+#include "core/TracePath.h"
+
+#include "FuzzCheck.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+char scratchFolder[4096];
+
+void removeScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchFolder, ignored);
+}
+
+void writeFile(const std::string& path, std::string_view bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    FUZZ_CHECK(file != nullptr, "the trace file can be created");
+    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(),
+               "the trace file can be written");
+    FUZZ_CHECK(std::fclose(file) == 0, "the trace file can be closed");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::snprintf(scratchFolder, sizeof scratchFolder, "%s/voidpin-fuzz-trace.XXXXXX",
+                  tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+    FUZZ_CHECK(mkdtemp(scratchFolder) != nullptr, "a scratch folder for the trace file");
+    std::atexit(removeScratchFolder);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string path = (std::filesystem::path(scratchFolder) / "leak.lin").string();
+    writeFile(path, bytes);
+    try {
+        const auto points = voidpin::ReadTracePath(path);
+        FUZZ_CHECK(!points.empty(), "a path read has a point");
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            FUZZ_CHECK(std::isfinite(points[i].x) && std::isfinite(points[i].y) &&
+                           std::isfinite(points[i].z),
+                       "every point is finite");
+            FUZZ_CHECK(i == 0 || !(points[i] == points[i - 1]), "no point repeats the last");
+        }
+    } catch (const voidpin::LeakMarkError& error) {
+        const std::string message = error.what();
+        const std::string atLine = "Cannot read leak file " + path + " at line ";
+        FUZZ_CHECK(message == "No leak point in file " + path ||
+                       (message.compare(0, atLine.size(), atLine) == 0 &&
+                        std::atoi(message.c_str() + atLine.size()) >= 1),
+                   "the refusal names the file");
+    } catch (...) {
+        FUZZ_CHECK(false, "ReadTracePath throws nothing but LeakMarkError");
+    }
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace voidpin::testing {
+
+// Map source for hand-made test maps: box brushes and entities as an editor writes them,
+// each line followed by CR LF.
+
+// An axis-aligned box brush in Valve 220 form, its plane points on the face corners.
+std::string boxBrush(int x1, int y1, int z1, int x2, int y2, int z2,
+                     const std::string& texture = "WALL");
+
+// "{", the key-value pairs given as text (each line ending in CR LF), the brushes, "}".
+std::string entity(const std::string& keys, const std::string& brushes = "");
+
+} // namespace voidpin::testing
