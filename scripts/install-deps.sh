@@ -18,6 +18,10 @@ packages=(
     # the Windows build: mingw-w64 with POSIX threads, GoogleTest's sources to cross-build,
     # and Wine to run the result
     g++-mingw-w64-x86-64-posix googletest wine wine64
+    # packages: the icon's sizes, the .deb's dependencies (dpkg-shlibdeps, file), and the
+    # checks a user's system would make of them
+    librsvg2-bin dpkg-dev file gzip unzip lintian desktop-file-utils appstream man-db
+    groff-base bash-completion
 )
 
 missing=()

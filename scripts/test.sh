@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the fuzz targets of the readers for about a minute, then
-# the Windows build under Wine, then the release build, whose CTest summary closes the run.
+# the Windows build under Wine, then the packages, then the release build, whose CTest
+# summary closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,10 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 bash scripts/fuzz.sh
 
 bash scripts/test-windows.sh
+
+# The .deb and the Windows zip, checked as a user's system would (installs the .deb for a
+# moment with apt-get, and removes it again).
+bash scripts/test-packages.sh
 
 echo "== release build (build)"
 cmake --preset dev >/dev/null

@@ -5,8 +5,9 @@
 
 #include <array>
 
+// The version is set once, in the top CMakeLists.txt, and passed to every program.
 #ifndef VOIDPIN_VERSION_TEXT
-#define VOIDPIN_VERSION_TEXT "0.1B"
+#error "VOIDPIN_VERSION_TEXT is defined by the build"
 #endif
 
 namespace voidpin {

@@ -1,5 +1,6 @@
 // The program's entry on Linux: one window, run until it closes. "voidpin MAP" and
-// "voidpin LEAK MAP" open it with those files chosen.
+// "voidpin LEAK MAP" open it with those files chosen; "voidpin --version" prints the version
+// and opens no window.
 #include "ui/qt/Fonts.h"
 #include "ui/qt/VoidpinWindow.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,11 @@ bool chooseDisplay() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before any display is needed, so that packaging and scripts can ask.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("voidpin (Voidpin) " VOIDPIN_VERSION_TEXT);
+        return 0;
+    }
     if (!chooseDisplay()) {
         return 1;
     }
