@@ -33,4 +33,6 @@ wineserver -w
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
 
-ctest --preset win64 -j"$jobs"
+# One test program at a time: Wine starting several processes at once in a young session
+# now and then fails one start (error 1359) or drops a click on the window under test.
+ctest --preset win64

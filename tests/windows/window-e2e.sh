@@ -205,6 +205,16 @@ markers_at() { # markers_at "X Y Z" MAP
     read -r x y z <<<"$1"
     grep -cF "( $((x - 10)) $((y + 100)) $((z + 10)) ) ( $((x + 10)) $((y + 100)) $((z + 10)) )" "$2"
 }
+# Clicks Mark Leak until the question about a stale trace shows. Right after a box closes,
+# Wine may not yet have enabled the window again, and a click that lands then is dropped; a
+# click while the question is open goes nowhere, so a second one cannot mark twice.
+click_for_question() {
+    for _ in 1 2 3; do
+        click_at 146 157
+        [ -n "$(window_named "Voidpin" 50)" ] && return 0
+    done
+    fail "no question about the stale trace"
+}
 # Answers the question about a stale trace with a key: y for Yes, n for No.
 answer_question() {
     local box facts
@@ -256,13 +266,13 @@ expect_box "Information" "Leak has been marked" 0
 
 # The mark made the map newer than its trace: a second mark asks first; No does nothing.
 cp "$loop/quake/leak13.map" "$work/marked-once.map"
-click_at 146 157
+click_for_question
 answer_question n
 sleep 0.5
 [ -z "$(xdotool search --onlyvisible --name '^Information$' 2>/dev/null)" ] ||
     fail "No went on to mark"
 cmp -s "$work/marked-once.map" "$loop/quake/leak13.map" || fail "No changed the map"
-click_at 146 157
+click_for_question
 answer_question y
 expect_box "Information" "Leak has been marked" 0
 [ "$(markers_at "$quake_point" "$loop/quake/leak13.map")" = 2 ] || fail "Yes did not mark"
