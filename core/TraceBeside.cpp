@@ -38,6 +38,10 @@ bool isRegularFile(const std::string& path) {
 
 } // namespace
 
+std::string_view WithoutExtension(std::string_view path) {
+    return path.substr(0, path.size() - extensionOf(path).size());
+}
+
 bool IsLeakFileName(const std::string& path) {
     const std::string_view extension = extensionOf(path);
     return sameLetters(extension, ".lin") || sameLetters(extension, ".pts");
@@ -48,7 +52,7 @@ bool IsMapFileName(const std::string& path) {
 }
 
 std::string TraceBesideMap(const std::string& mapPath) {
-    const std::string stem = mapPath.substr(0, mapPath.size() - extensionOf(mapPath).size());
+    const std::string stem(WithoutExtension(mapPath));
     for (const char* extension : {".lin", ".pts"}) {
         std::string candidate = stem + extension;
         if (isRegularFile(candidate))

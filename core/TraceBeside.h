@@ -1,8 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace voidpin {
+
+// The path up to the extension of its last component: "maps/e1m1" for "maps/e1m1.map", the
+// path itself when that component has none. A trace and a map that give the same path here
+// come from one compile.
+std::string_view WithoutExtension(std::string_view path);
 
 // A compiler's leak trace: ".lin" (segments or points) or ".pts" (points), any letter case.
 bool IsLeakFileName(const std::string& path);

@@ -5,8 +5,6 @@
 
 #include "core/TraceBeside.h"
 
-#include <string_view>
-
 namespace voidpin {
 
 namespace {
@@ -19,16 +17,6 @@ const std::string* firstOfKind(const std::vector<std::string>& files,
         }
     }
     return nullptr;
-}
-
-// The path up to the extension of its last component: "maps/e1m1" for "maps/e1m1.map".
-std::string_view withoutExtension(std::string_view path, char separator) {
-    const auto nameStart = path.find_last_of(std::string{'/', separator});
-    const auto dot = path.rfind('.');
-    if (dot == std::string_view::npos || (nameStart != std::string_view::npos && dot < nameStart)) {
-        return path;
-    }
-    return path.substr(0, dot);
 }
 
 } // namespace
@@ -45,8 +33,7 @@ void TForm1::FilesDropped(const std::vector<std::string>& Files) {
         // another map, in another folder or beside this one, would mark this map at another
         // map's leak, so it goes even when no trace lies beside this map.
         const bool chosenTraceIsThisMaps =
-            !LeakFileName.empty() &&
-            withoutExtension(LeakFileName, separator) == withoutExtension(*map, separator);
+            !LeakFileName.empty() && WithoutExtension(LeakFileName) == WithoutExtension(*map);
         if (leak == nullptr && !chosenTraceIsThisMaps) {
             LeakFileName = TraceBesideMap(*map);
         }

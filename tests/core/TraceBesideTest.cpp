@@ -51,6 +51,19 @@ TEST(TraceBesideTest, TellsTracesAndMapsByTheirExtensionInAnyCase) {
     }
 }
 
+TEST(TraceBesideTest, TakesTheExtensionOffTheLastComponentOnly) {
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {
+        {"maps/e1m1.map", "maps/e1m1"}, {"e1m1.map.bak", "e1m1.map"},
+        {"maps.d/e1m1", "maps.d/e1m1"}, {"maps/e1m1", "maps/e1m1"},
+        {"maps/.pts", "maps/"},         {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutExtension(c.path), c.expected) << c.path;
+}
+
 TEST(TraceBesideTest, FindsTheLinElseThePtsBesideTheMap) {
     ScratchFolder folder;
     const std::string map = folder.write("start.map", "{\n}\n");
