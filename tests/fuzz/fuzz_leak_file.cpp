@@ -6,41 +6,15 @@
 #include "core/LeakPoint.h"
 
 #include "FuzzCheck.h"
+#include "FuzzInput.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
-
-namespace {
-
-// The leak file's folder, made once per run under TMPDIR and removed at its end.
-char scratchFolder[4096];
-
-void removeScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratchFolder, ignored);
-}
-
-void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(file != nullptr, "the leak file can be created");
-    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(),
-               "the leak file can be written");
-    FUZZ_CHECK(std::fclose(file) == 0, "the leak file can be closed");
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::snprintf(scratchFolder, sizeof scratchFolder, "%s/voidpin-fuzz-leak.XXXXXX",
-                  tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-    FUZZ_CHECK(mkdtemp(scratchFolder) != nullptr, "a scratch folder for the leak file");
-    std::atexit(removeScratchFolder);
+    voidpin::fuzz::makeScratchFolder("leak");
     return 0;
 }
 
@@ -50,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view firstLine = bytes.substr(0, std::min(lineEnd, voidpin::kLeakLineLimit));
     const auto expected = voidpin::LeakPointFromLine(firstLine);
 
-    const auto path = (std::filesystem::path(scratchFolder) / "leak.lin").string();
-    writeFile(path, bytes);
+    const std::string path = voidpin::fuzz::writeScratchFile("leak.lin", bytes);
     try {
         const auto read = voidpin::ReadPointAndSize(path, "20,200,20");
         FUZZ_CHECK(expected.has_value(), "a file without a point on its first line is refused");

@@ -5,6 +5,7 @@
 #include "core/LineBreaks.h"
 
 #include "FuzzCheck.h"
+#include "FuzzInput.h"
 
 #include <cstdint>
 #include <string>
@@ -60,28 +61,11 @@ void checkFedInPieces(std::string_view text, const std::vector<std::size_t>& pie
 
 } // namespace
 
-// The input's last bytes give the piece lengths, one byte each, after a byte that says how
-// many there are; the bytes in front are the text. Whatever of the text the pieces leave
-// goes in one last piece.
+// The input gives the text and the piece lengths (see splitTextAndCuts); whatever of the
+// text the pieces leave goes in one last piece.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::size_t textSize = size;
-    std::vector<std::size_t> cuts;
-    if (textSize > 0) {
-        const std::size_t count = data[--textSize] % 32;
-        for (std::size_t i = 0; i < count && textSize > 0; ++i)
-            cuts.push_back(data[--textSize]);
-    }
-    const std::string_view text(reinterpret_cast<const char*>(data), textSize);
-
-    std::vector<std::size_t> pieces;
-    std::size_t left = text.size();
-    for (const std::size_t cut : cuts) {
-        const std::size_t piece = std::min(cut, left);
-        pieces.push_back(piece);
-        left -= piece;
-    }
-    pieces.push_back(left);
-    checkFedInPieces(text, pieces);
+    const auto [text, cuts] = voidpin::fuzz::splitTextAndCuts(data, size);
+    checkFedInPieces(text, voidpin::fuzz::piecesOf(text.size(), cuts));
 
     const std::vector<std::size_t> bytes(text.size(), 1);
     checkFedInPieces(text, bytes);

@@ -7,32 +7,15 @@
 #include "core/MapReader.h"
 
 #include "FuzzCheck.h"
+#include "FuzzInput.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace {
-
-char scratchFolder[4096];
-
-void removeScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratchFolder, ignored);
-}
-
-void writeFile(const std::string& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(file != nullptr, "the map file can be created");
-    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(),
-               "the map file can be written");
-    FUZZ_CHECK(std::fclose(file) == 0, "the map file can be closed");
-}
 
 // Lines as the reader counts them: a CR LF pair, a lone CR or a lone LF ends one.
 int lineCount(std::string_view bytes) {
@@ -47,18 +30,13 @@ int lineCount(std::string_view bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::snprintf(scratchFolder, sizeof scratchFolder, "%s/voidpin-fuzz-map.XXXXXX",
-                  tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-    FUZZ_CHECK(mkdtemp(scratchFolder) != nullptr, "a scratch folder for the map file");
-    std::atexit(removeScratchFolder);
+    voidpin::fuzz::makeScratchFolder("map");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string path = (std::filesystem::path(scratchFolder) / "level.map").string();
-    writeFile(path, bytes);
+    const std::string path = voidpin::fuzz::writeScratchFile("level.map", bytes);
 
     voidpin::MapContents map;
     try {

@@ -9,7 +9,9 @@
 #include "core/MarkerFilter.h"
 
 #include "FuzzCheck.h"
+#include "FuzzInput.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,28 +66,14 @@ bool keptIsTextLessWholeLines(std::string_view text, std::string_view kept) {
 
 } // namespace
 
-// As the line-break target: the input's last bytes give the piece lengths, one byte each,
-// after a byte that says how many there are; the bytes in front are the text.
+// As the line-break target, the input gives the text and the piece lengths (see
+// splitTextAndCuts); the pieces are cut from the text once it is normalised.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::size_t textSize = size;
-    std::vector<std::size_t> cuts;
-    if (textSize > 0) {
-        const std::size_t count = data[--textSize] % 32;
-        for (std::size_t i = 0; i < count && textSize > 0; ++i)
-            cuts.push_back(data[--textSize]);
-    }
+    const auto [raw, cuts] = voidpin::fuzz::splitTextAndCuts(data, size);
     voidpin::CrLfNormaliser normaliser;
     std::string text;
-    normaliser.feed(reinterpret_cast<const char*>(data), textSize, text);
-
-    std::vector<std::size_t> pieces;
-    std::size_t left = text.size();
-    for (const std::size_t cut : cuts) {
-        const std::size_t piece = std::min(cut, left);
-        pieces.push_back(piece);
-        left -= piece;
-    }
-    pieces.push_back(left);
+    normaliser.feed(raw.data(), raw.size(), text);
+    const std::vector<std::size_t> pieces = voidpin::fuzz::piecesOf(text.size(), cuts);
 
     const Outcome whole = streamed(text, {text.size()});
     FUZZ_CHECK(streamed(text, pieces) == whole, "the pieces give what the whole text gives");

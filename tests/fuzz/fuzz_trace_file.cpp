@@ -5,48 +5,22 @@
 #include "core/TracePath.h"
 
 #include "FuzzCheck.h"
+#include "FuzzInput.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
-
-namespace {
-
-char scratchFolder[4096];
-
-void removeScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratchFolder, ignored);
-}
-
-void writeFile(const std::string& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(file != nullptr, "the trace file can be created");
-    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(),
-               "the trace file can be written");
-    FUZZ_CHECK(std::fclose(file) == 0, "the trace file can be closed");
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::snprintf(scratchFolder, sizeof scratchFolder, "%s/voidpin-fuzz-trace.XXXXXX",
-                  tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-    FUZZ_CHECK(mkdtemp(scratchFolder) != nullptr, "a scratch folder for the trace file");
-    std::atexit(removeScratchFolder);
+    voidpin::fuzz::makeScratchFolder("trace");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string path = (std::filesystem::path(scratchFolder) / "leak.lin").string();
-    writeFile(path, bytes);
+    const std::string path = voidpin::fuzz::writeScratchFile("leak.lin", bytes);
     try {
         const auto points = voidpin::ReadTracePath(path);
         FUZZ_CHECK(!points.empty(), "a path read has a point");
