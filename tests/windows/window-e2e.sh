@@ -10,11 +10,12 @@
 set -euo pipefail
 # shellcheck source=../support/virtual-display.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual-display.sh"
+# shellcheck source=../support/e2e-common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e-common.sh"
 
 program=$1
 probe=$2
 leak_bench=${3:-}
-xdnd_drop="$(dirname "${BASH_SOURCE[0]}")/../support/xdnd-drop.py"
 : "${WINEPREFIX:?WINEPREFIX must name a Wine prefix made with wineboot -i}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 
@@ -101,12 +102,6 @@ start_virtual_display "$work" || fail "no display to test on"
 mkdir -p "$work/maps"
 printf '120.500000 -340.250000 64.000000\n121.0 -340.0 64.0\n' >"$work/maps/trace.lin"
 printf '{\r\n"classname" "worldspawn"\r\n}\r\n' >"$work/maps/level.map"
-# As a compile leaves them: the map saved, then the trace written.
-compiled() { # compiled MAP TRACE...
-    touch -d '2 minutes ago' "$1"
-    shift
-    touch -d '1 minute ago' "$@"
-}
 compiled "$work/maps/level.map" "$work/maps/trace.lin"
 leak=$(winepath -w "$work/maps/trace.lin")
 map=$(winepath -w "$work/maps/level.map")
@@ -197,13 +192,16 @@ echo "window-e2e: window, boxes, dialogs, drag and close all behave"
     exit 0
 }
 
-# The first point of a trace, each number cut toward zero.
-first_point() { awk 'NR == 1 {printf "%d %d %d", int($1), int($2), int($3)}' "$1"; }
-# How many default markers (20,200,20) around that point the map holds, by their top face.
-markers_at() { # markers_at "X Y Z" MAP
-    local x y z
-    read -r x y z <<<"$1"
-    grep -cF "( $((x - 10)) $((y + 100)) $((z + 10)) ) ( $((x + 10)) $((y + 100)) $((z + 10)) )" "$2"
+# With TRACE and MAP shown as the chosen files, Mark Leak marks MAP once at TRACE's first point.
+marks_at_first_point() { # marks_at_first_point TRACE MAP
+    local trace=$1 map=$2 point
+    expect_label 62 33 131 13 F5E483 "${trace##*/}"
+    expect_label 62 49 132 13 F5E483 "${map##*/}"
+    point=$(first_point "$trace")
+    click_at 146 157
+    expect_box "Information" "Leak has been marked" 0
+    [ "$(markers_at "$point" "$map")" = 1 ] ||
+        fail "no marker in $map at $trace's first point $point"
 }
 # Clicks Mark Leak until the question about a stale trace shows. Right after a box closes,
 # Wine may not yet have enabled the window again, and a click that lands then is dropped; a
@@ -226,28 +224,9 @@ map, so it may come from an earlier compile. Mark anyway?")" ] || fail "the ques
     xdotool windowactivate --sync "$box" key "$1"
     wait_gone "Voidpin"
 }
-# Drops files on the window's lower part, as a file manager would.
-drop_files() {
-    /usr/bin/python3 "$xdnd_drop" $((window_x + 100)) $((window_y + 190)) "$@"
-}
-# The same for a drop the window should take: a box that has just closed may still cover
-# the window for a moment on a busy machine, so it is tried again for a while.
-drop_taken() {
-    for _ in 1 2 3 4 5; do
-        drop_files "$@" && return 0
-        sleep 0.5
-    done
-    return 1
-}
 
 loop="$work/loop"
-mkdir -p "$loop/quake" "$loop/hl"
-cp "$leak_bench"/cases/leak13/quake/leak13.{map,pts} "$loop/quake/"
-cp "$leak_bench"/cases/leak13/hl/leak13.{map,lin,pts} "$loop/hl/"
-chmod -R u+w "$loop" # the bench's files are kept read-only
-printf 'not a trace\n' >"$loop/hl/notes.txt"
-compiled "$loop/quake/leak13.map" "$loop/quake/leak13.pts"
-compiled "$loop/hl/leak13.map" "$loop/hl/leak13.lin" "$loop/hl/leak13.pts"
+lay_out_loop "$leak_bench" "$loop"
 
 # "voidpin MAP" from the map's folder, as a compile tool runs it: the .pts beside it.
 (cd "$loop/quake" && exec wine "$program" leak13.map) 2>"$work/voidpin.log" &
@@ -256,13 +235,7 @@ window=$(window_named "$title" 600)
 [ -n "$window" ] || fail "the window started with a map did not appear"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 window_x=$X window_y=$Y
-expect_label 62 33 131 13 F5E483 "leak13.pts"
-expect_label 62 49 132 13 F5E483 "leak13.map"
-quake_point=$(first_point "$loop/quake/leak13.pts")
-click_at 146 157
-expect_box "Information" "Leak has been marked" 0
-[ "$(markers_at "$quake_point" "$loop/quake/leak13.map")" = 1 ] ||
-    fail "no marker at the .pts's first point $quake_point"
+marks_at_first_point "$loop/quake/leak13.pts" "$loop/quake/leak13.map"
 
 # The mark made the map newer than its trace: a second mark asks first; No does nothing.
 cp "$loop/quake/leak13.map" "$work/marked-once.map"
@@ -275,19 +248,15 @@ cmp -s "$work/marked-once.map" "$loop/quake/leak13.map" || fail "No changed the 
 click_for_question
 answer_question y
 expect_box "Information" "Leak has been marked" 0
+quake_point=$(first_point "$loop/quake/leak13.pts")
 [ "$(markers_at "$quake_point" "$loop/quake/leak13.map")" = 2 ] || fail "Yes did not mark"
 
 # Dropped files: a text file changes nothing; a map alone brings the .lin beside it.
-drop_files "$loop/hl/notes.txt" || true
+drop_files "$window_x" "$window_y" "$loop/hl/notes.txt" || true
 sleep 0.5
 expect_label 62 33 131 13 F5E483 "leak13.pts"
-drop_taken "$loop/hl/leak13.map" || fail "the window did not take the dropped map"
-expect_label 62 33 131 13 F5E483 "leak13.lin"
-expect_label 62 49 132 13 F5E483 "leak13.map"
-hl_point=$(first_point "$loop/hl/leak13.lin")
-click_at 146 157
-expect_box "Information" "Leak has been marked" 0
-[ "$(markers_at "$hl_point" "$loop/hl/leak13.map")" = 1 ] ||
-    fail "no marker at the dropped map's .lin's first point $hl_point"
+drop_taken "$window_x" "$window_y" "$loop/hl/leak13.map" ||
+    fail "the window did not take the dropped map"
+marks_at_first_point "$loop/hl/leak13.lin" "$loop/hl/leak13.map"
 close_window
 echo "window-e2e: started with a map, asked about a stale trace, took dropped files"

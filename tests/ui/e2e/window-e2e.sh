@@ -8,10 +8,11 @@
 set -uo pipefail
 # shellcheck source=../../support/virtual-display.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/virtual-display.sh"
+# shellcheck source=../../support/e2e-common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../support/e2e-common.sh"
 
 VOIDPIN=${1:?usage: window-e2e.sh path/to/voidpin [path/to/leak-bench]}
 LEAK_BENCH=${2:-}
-XDND_DROP="$(dirname "${BASH_SOURCE[0]}")/../../support/xdnd-drop.py"
 ACCENT='#F5E483'
 WHITE='#FFFFFF'
 BLACK='#000000'
@@ -80,13 +81,6 @@ mkdir -m 700 "$WORK/runtime" "$WORK/maps"
 export XDG_RUNTIME_DIR="$WORK/runtime"
 printf '1024.000000 -512.500000 64.250000\n0 0 0\n' >"$WORK/maps/e1m1.lin"
 printf '{\n"classname" "worldspawn"\n}\n' >"$WORK/maps/e1m1.map"
-
-# As a compile leaves them: the map saved, then the trace written.
-compiled() { # compiled MAP TRACE...
-    touch -d '2 minutes ago' "$1"
-    shift
-    touch -d '1 minute ago' "$@"
-}
 compiled "$WORK/maps/e1m1.map" "$WORK/maps/e1m1.lin"
 
 # Starts the program in a folder, where the file dialogs open, with these arguments.
@@ -241,43 +235,14 @@ close_window() {
 close_window
 
 # --- The loop: compile, start the window with the map (or drop the map on it), mark.
-# The first point of a trace, each number cut toward zero.
-first_point() { awk 'NR == 1 {printf "%d %d %d", int($1), int($2), int($3)}' "$1"; }
-# How many default markers (20,200,20) around that point the map holds, by their top face.
-markers_at() { # markers_at "X Y Z" MAP
-    local x y z
-    read -r x y z <<<"$1"
-    grep -cF "( $((x - 10)) $((y + 100)) $((z + 10)) ) ( $((x + 10)) $((y + 100)) $((z + 10)) )" "$2"
-}
 mark_leak() {
     point_at 140 156
     xdotool click 1
 }
-# Drops files on the window's lower part, as a file manager would; its exit status.
-drop_files() {
-    local left top
-    read -r left top _ < <(geometry)
-    /usr/bin/python3 "$XDND_DROP" $((left + 100)) $((top + 190)) "$@"
-}
-# The same for a drop the window should take: a box that has just closed may still cover
-# the window for a moment on a busy machine, so it is tried again for a while.
-drop_taken() {
-    for _ in 1 2 3 4 5; do
-        drop_files "$@" && return 0
-        sleep 0.5
-    done
-    return 1
-}
 
 if [[ -d $LEAK_BENCH/cases/leak13 ]]; then
     LOOP="$WORK/loop"
-    mkdir -p "$LOOP/quake" "$LOOP/hl"
-    cp "$LEAK_BENCH"/cases/leak13/quake/leak13.{map,pts} "$LOOP/quake/"
-    cp "$LEAK_BENCH"/cases/leak13/hl/leak13.{map,lin,pts} "$LOOP/hl/"
-    chmod -R u+w "$LOOP" # the bench's files are kept read-only
-    printf 'not a trace\n' >"$LOOP/hl/notes.txt"
-    compiled "$LOOP/quake/leak13.map" "$LOOP/quake/leak13.pts"
-    compiled "$LOOP/hl/leak13.map" "$LOOP/hl/leak13.lin" "$LOOP/hl/leak13.pts"
+    lay_out_loop "$LEAK_BENCH" "$LOOP"
 
     # "voidpin MAP" from the map's folder, as a compile tool runs it: the .pts beside it.
     start_voidpin "$LOOP/quake" leak13.map
@@ -307,9 +272,10 @@ if [[ -d $LEAK_BENCH/cases/leak13 ]]; then
     cp "$LOOP/quake/leak13.map" "$WORK/marked-twice.map"
 
     # Dropped files: other files are refused; a map alone brings the .lin beside it.
-    drop_files "$LOOP/hl/notes.txt"
+    read -r left top _ < <(geometry)
+    drop_files "$left" "$top" "$LOOP/hl/notes.txt"
     check "a dropped text file is refused" [ $? = 2 ]
-    check "a map dropped on the window is taken" drop_taken "$LOOP/hl/leak13.map"
+    check "a map dropped on the window is taken" drop_taken "$left" "$top" "$LOOP/hl/leak13.map"
     hl_point=$(first_point "$LOOP/hl/leak13.lin")
     mark_leak
     check "Mark Leak marks the dropped map" close_box Information
