@@ -1,10 +1,9 @@
 // The Qt window offscreen, choosing files the quick ways: drops, the command line, and the
 // leak file dialog's filter over real compilers' traces; and the question before a mark
 // with a stale trace.
+#include "BoxAnswer.h"
 #include "ModalDriver.h"
-
-#include "ui/qt/Fonts.h"
-#include "ui/qt/VoidpinWindow.h"
+#include "WindowFixture.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -14,23 +13,21 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
+using voidpin::test::answerBox;
+using voidpin::test::BoxSeen;
+using voidpin::test::kMarkLeak;
+using voidpin::test::kSelectFiles;
 using voidpin::test::ModalDriver;
 
 namespace {
-
-const QPoint kSelectFiles(30, 155);
-const QPoint kMarkLeak(140, 156);
 
 // Folders as compilers leave them: ericw-tools qbsp writes only ".pts", SDHLT ".lin" and
 // ".pts"; "bare" holds a map never compiled.
@@ -54,23 +51,6 @@ private:
     QTemporaryDir m_folder;
 };
 
-struct BoxSeen {
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-};
-
-ModalDriver::Step answerBox(BoxSeen& seen, QMessageBox::StandardButton answer) {
-    return [&seen, answer](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box != nullptr);
-        seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons()};
-        QVERIFY(box->button(answer) != nullptr);
-        box->button(answer)->click();
-    };
-}
-
 // The traces of the leak bench beside the repository, per case folder.
 QStringList benchCaseFolders() {
     const QDir cases(QDir::cleanPath(QStringLiteral(VOIDPIN_LEAK_BENCH "/cases")));
@@ -83,13 +63,9 @@ QStringList benchCaseFolders() {
 
 } // namespace
 
-class FileChoiceTest : public QObject {
+class FileChoiceTest : public QObject, voidpin::test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<voidpin::VoidpinWindow> m_window;
-
-    voidpin::TForm1& form() { return m_window->form(); }
-    QWidget& widget() { return m_window->widget(); }
     QString leakFile() { return QFile::decodeName(form().LeakFileName.c_str()); }
     QString mapFile() { return QFile::decodeName(form().MapFileName.c_str()); }
 
@@ -111,12 +87,8 @@ class FileChoiceTest : public QObject {
     }
 
 private slots:
-    void init() {
-        m_window = std::make_unique<voidpin::VoidpinWindow>();
-        widget().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget()));
-    }
-    void cleanup() { m_window.reset(); }
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
 
     void dropsChooseTheFiles_data() {
         QTest::addColumn<QStringList>("dropped");
@@ -197,12 +169,12 @@ private slots:
         const QString folderBefore = QDir::currentPath();
         QVERIFY(QDir::setCurrent(maps.path("hl")));
         // "voidpin MAP", as a compile tool runs it from the map's folder.
-        m_window->openWith({"e1m1.map"});
+        window().openWith({"e1m1.map"});
         QCOMPARE(mapFile(), maps.path("hl/e1m1.map"));
         QCOMPARE(leakFile(), maps.path("hl/e1m1.lin"));
         QCOMPARE(form().PointFileLabel.Text, "e1m1.lin");
         // "voidpin LEAK MAP".
-        m_window->openWith({"e1m1.pts", maps.path("quake/e1m1.map").toStdString()});
+        window().openWith({"e1m1.pts", maps.path("quake/e1m1.map").toStdString()});
         QVERIFY(QDir::setCurrent(folderBefore));
         QCOMPARE(leakFile(), maps.path("hl/e1m1.pts"));
         QCOMPARE(mapFile(), maps.path("quake/e1m1.map"));
@@ -244,14 +216,14 @@ private slots:
                 const QString trace = folder + QLatin1Char('/') + name;
                 QVERIFY(drop({trace, map}));
                 QCOMPARE(leakFile(), trace);
-                m_window->openWith({trace.toStdString(), map.toStdString()});
+                window().openWith({trace.toStdString(), map.toStdString()});
                 QCOMPARE(leakFile(), trace);
                 QCOMPARE(mapFile(), map);
                 ++traces;
             }
             // Alone, a map brings the ".lin" where there is one, else the ".pts".
             form().LeakFileName.clear();
-            m_window->openWith({map.toStdString()});
+            window().openWith({map.toStdString()});
             QCOMPARE(leakFile(), folder + QLatin1Char('/') + expected.front());
         }
         QCOMPARE(traces, 72);
@@ -297,13 +269,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    voidpin::registerTahoma();
-    FileChoiceTest test;
-    return QTest::qExec(&test, argc, argv);
+    return voidpin::test::runWindowTests<FileChoiceTest>(argc, argv);
 }
 
 #include "FileChoiceTest.moc"

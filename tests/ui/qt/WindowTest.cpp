@@ -1,9 +1,9 @@
 // The Qt window offscreen: what it shows, what it asks, and how it answers the pointer.
+#include "BoxAnswer.h"
 #include "ModalDriver.h"
+#include "WindowFixture.h"
 
 #include "ui/Layout.h"
-#include "ui/qt/Fonts.h"
-#include "ui/qt/VoidpinWindow.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -17,8 +17,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
-
+using voidpin::test::answerBox;
+using voidpin::test::BoxSeen;
+using voidpin::test::kMarkLeak;
+using voidpin::test::kSelectFiles;
 using voidpin::test::ModalDriver;
 
 namespace {
@@ -28,8 +30,6 @@ const QColor kBlackQ(0, 0, 0);
 const QColor kAccentQ(245, 228, 131);
 const QColor kGreyQ(128, 128, 128);
 
-const QPoint kSelectFiles(30, 155);
-const QPoint kMarkLeak(140, 156);
 const QPoint kClose(185, 12);
 
 int countPixels(const QImage& image, const QRect& area, const QColor& color) {
@@ -45,23 +45,6 @@ int countPixels(const QImage& image, const QRect& area, const QColor& color) {
 QRect boundsOf(const voidpin::Control& control) {
     const voidpin::Rect& r = control.Layout->Bounds;
     return {r.left, r.top, r.width, r.height};
-}
-
-struct BoxSeen {
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    int buttons = 0;
-};
-
-ModalDriver::Step acceptBox(BoxSeen& seen) {
-    return [&seen](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        QVERIFY(box != nullptr);
-        seen = {box->text(), box->windowTitle(), box->icon(),
-                static_cast<int>(box->buttons().size())};
-        box->button(QMessageBox::Ok)->click();
-    };
 }
 
 struct DialogSeen {
@@ -99,24 +82,16 @@ ModalDriver::Step cancelDialog(std::function<void()> meanwhile = {}) {
 
 } // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public QObject, voidpin::test::WindowFixture {
     Q_OBJECT
 
-    std::unique_ptr<voidpin::VoidpinWindow> m_window;
-
-    voidpin::TForm1& form() { return m_window->form(); }
-    QWidget& widget() { return m_window->widget(); }
     QLineEdit* edit(const char* name) {
         return widget().findChild<QLineEdit*>(QString::fromUtf8(name));
     }
 
 private slots:
-    void init() {
-        m_window = std::make_unique<voidpin::VoidpinWindow>();
-        widget().show();
-        QVERIFY(QTest::qWaitForWindowExposed(&widget()));
-    }
-    void cleanup() { m_window.reset(); }
+    void init() { openWindow(); }
+    void cleanup() { closeWindow(); }
 
     void startsAtItsPlaceWithItsDefaults() {
         QCOMPARE(widget().pos(), QPoint(199, 112));
@@ -237,13 +212,13 @@ private slots:
 
     void markLeakWithoutFilesAsksForThem() {
         BoxSeen box;
-        ModalDriver driver({acceptBox(box)});
+        ModalDriver driver({answerBox(box, QMessageBox::Ok)});
         QTest::mouseClick(&widget(), Qt::LeftButton, {}, kMarkLeak);
         QCOMPARE(driver.answered(), std::size_t(1));
         QCOMPARE(box.text, QStringLiteral("Please select leakfile and mapfile"));
         QCOMPARE(box.caption, QStringLiteral("Error"));
         QCOMPARE(box.icon, QMessageBox::NoIcon);
-        QCOMPARE(box.buttons, 1);
+        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
     void selectFilesThenMarkLeakMarksTheMap() {
@@ -285,7 +260,7 @@ private slots:
         QCOMPARE(form().MapFileLabel.Text, "e1m1.map");
 
         BoxSeen box;
-        ModalDriver boxDriver({acceptBox(box)});
+        ModalDriver boxDriver({answerBox(box, QMessageBox::Ok)});
         QTest::mouseClick(&widget(), Qt::LeftButton, {}, kMarkLeak);
         QCOMPARE(box.text, QStringLiteral("Leak has been marked"));
         QCOMPARE(box.caption, QStringLiteral("Information"));
@@ -329,12 +304,12 @@ private slots:
         form().MapFileName = folder.filePath(QStringLiteral("e1m1.map")).toStdString();
         BoxSeen error;
         BoxSeen second;
-        ModalDriver driver({acceptBox(error), acceptBox(second)});
+        ModalDriver driver({answerBox(error, QMessageBox::Ok), answerBox(second, QMessageBox::Ok)});
         QTest::mouseClick(&widget(), Qt::LeftButton, {}, kMarkLeak);
         QCOMPARE(error.text, QString::fromStdString("Cannot open file " + missing + "."));
         QCOMPARE(error.caption, QStringLiteral("Voidpin_window_tests"));
         QCOMPARE(error.icon, QMessageBox::Critical);
-        QCOMPARE(error.buttons, 1);
+        QCOMPARE(error.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         form().LeakFileName.clear();
         QTest::mouseClick(&widget(), Qt::LeftButton, {}, kMarkLeak);
         QCOMPARE(second.text, QStringLiteral("Please select leakfile and mapfile"));
@@ -366,13 +341,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    voidpin::registerTahoma();
-    WindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return voidpin::test::runWindowTests<WindowTest>(argc, argv);
 }
 
 #include "WindowTest.moc"
