@@ -21,11 +21,7 @@
 #include <string>
 #include <vector>
 
-using voidpin::test::answerBox;
-using voidpin::test::BoxSeen;
-using voidpin::test::kMarkLeak;
-using voidpin::test::kSelectFiles;
-using voidpin::test::ModalDriver;
+using namespace voidpin::test;
 
 namespace {
 
@@ -63,7 +59,7 @@ QStringList benchCaseFolders() {
 
 } // namespace
 
-class FileChoiceTest : public QObject, voidpin::test::WindowFixture {
+class FileChoiceTest : public QObject, WindowFixture {
     Q_OBJECT
 
     QString leakFile() { return QFile::decodeName(form().LeakFileName.c_str()); }
@@ -269,7 +265,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    return voidpin::test::runWindowTests<FileChoiceTest>(argc, argv);
+    return runWindowTests<FileChoiceTest>(argc, argv);
 }
 
 #include "FileChoiceTest.moc"

@@ -17,11 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using voidpin::test::answerBox;
-using voidpin::test::BoxSeen;
-using voidpin::test::kMarkLeak;
-using voidpin::test::kSelectFiles;
-using voidpin::test::ModalDriver;
+using namespace voidpin::test;
 
 namespace {
 
@@ -82,7 +78,7 @@ ModalDriver::Step cancelDialog(std::function<void()> meanwhile = {}) {
 
 } // namespace
 
-class WindowTest : public QObject, voidpin::test::WindowFixture {
+class WindowTest : public QObject, WindowFixture {
     Q_OBJECT
 
     QLineEdit* edit(const char* name) {
@@ -341,7 +337,7 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    return voidpin::test::runWindowTests<WindowTest>(argc, argv);
+    return runWindowTests<WindowTest>(argc, argv);
 }
 
 #include "WindowTest.moc"
