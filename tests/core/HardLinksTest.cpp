@@ -1,0 +1,119 @@
+// A map with several names (hard links): marking shows the marker under every name, and a
+// failure, a full disk above all, leaves every name with every byte.
+#include "core/LeakMarkError.h"
+#include "core/MarkLeak.h"
+
+#include "support/MarkedText.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace voidpin {
+namespace {
+
+using testing::brushLines;
+using testing::folderListing;
+using testing::kPathSeparator;
+using testing::makeHardLink;
+using testing::markerText;
+using testing::namesOf;
+using testing::readBytes;
+using testing::ScratchFolder;
+using testing::withCrLf;
+
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    ASSERT_TRUE(out.write(text.data(), static_cast<std::streamsize>(text.size()))) << path;
+}
+
+class HardLinks : public ::testing::Test {
+protected:
+    // The failure's message, or empty when the map was marked.
+    std::string mark(const std::string& map) {
+        try {
+            MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20");
+            return {};
+        } catch (const LeakMarkError& error) {
+            return error.what();
+        }
+    }
+
+    ScratchFolder m_folder;
+    std::string m_leak = m_folder.write("trace.lin", "-128 64 24.5\n");
+    std::string m_marker = markerText({-128, 64, 24});
+};
+
+TEST_F(HardLinks, EveryNameOfTheMapShowsTheMarker) {
+    // CR LF maps only grow at their end; LF-only ones are rewritten from their first break.
+    const std::string texts[] = {"", brushLines(3 << 20, "\r\n"),
+                                 "{\n}\n" + brushLines(3 << 20, "\n"), "}"};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.size());
+        const std::string map = m_folder.write("level.map", text);
+        const std::string other = m_folder.file("other-name.map");
+        ASSERT_TRUE(makeHardLink(map, other));
+        const auto before = namesOf(map);
+        ASSERT_EQ(before.count, 2u);
+
+        EXPECT_EQ(mark(map), "");
+        const std::string expected = text == "}" ? "}\r\n" + m_marker.substr(0, m_marker.size() - 2)
+                                                 : withCrLf(text) + m_marker;
+        EXPECT_EQ(readBytes(map), expected);
+        EXPECT_EQ(readBytes(other), expected);
+        EXPECT_EQ(namesOf(map).id, before.id);
+        EXPECT_EQ(namesOf(other).count, 2u);
+        EXPECT_EQ(folderListing(m_folder.path()), "level.map\nother-name.map\ntrace.lin\n");
+        ASSERT_EQ(std::remove(other.c_str()), 0);
+    }
+}
+
+TEST_F(HardLinks, AFullDiskLeavesEveryNameWithEveryByte) {
+    const std::string disk = testing::smallDisk(m_folder);
+    if (disk.empty())
+        GTEST_SKIP() << "no small disk here: one is mounted as root";
+    // Maps from small to too large to fit twice: the disk fills up at every step of the
+    // rewrite in turn, the new text, the old text put aside, the room claimed for the new.
+    int failures = 0;
+    for (const char* lineBreak : {"\r\n", "\n"}) {
+        for (std::size_t size = 4 << 10; size <= 40 << 10; size += 512) {
+            const std::string text = brushLines(size, lineBreak);
+            SCOPED_TRACE(std::to_string(text.size()) + (lineBreak[1] ? " CR LF" : " LF"));
+            const std::string map = disk + kPathSeparator + "level.map";
+            const std::string other = disk + kPathSeparator + "other-name.map";
+            writeFile(map, text);
+            ASSERT_TRUE(makeHardLink(map, other));
+
+            const std::string message = mark(map);
+            if (message.empty()) {
+                EXPECT_EQ(readBytes(map), withCrLf(text) + m_marker);
+            } else {
+                ++failures;
+                EXPECT_EQ(message, "Stream write error");
+                EXPECT_EQ(readBytes(map), text);
+            }
+            EXPECT_EQ(readBytes(other), readBytes(map));
+            EXPECT_EQ(folderListing(disk), "level.map\nother-name.map\n");
+            ASSERT_EQ(std::remove(other.c_str()), 0);
+            ASSERT_EQ(std::remove(map.c_str()), 0);
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
+TEST_F(HardLinks, AMapThatCannotBeWrittenIsLeftAsItIsUnderEveryName) {
+    const std::string map = m_folder.write("level.map", "{\n}\n");
+    const std::string other = m_folder.file("other-name.map");
+    ASSERT_TRUE(makeHardLink(map, other));
+    ASSERT_TRUE(testing::makeReadOnly(map));
+    const auto before = testing::FileSnapshot::of(map);
+
+    EXPECT_EQ(mark(other), "Cannot create file " + other);
+    EXPECT_EQ(testing::FileSnapshot::of(map), before);
+    EXPECT_EQ(folderListing(m_folder.path()), "level.map\nother-name.map\ntrace.lin\n");
+}
+
+} // namespace
+} // namespace voidpin
