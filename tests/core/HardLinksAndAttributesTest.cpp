@@ -1,5 +1,6 @@
-// A map with several names (hard links): marking shows the marker under every name, and a
-// failure, a full disk above all, leaves every name with every byte.
+// A map is more than its bytes: other names (hard links), extended attributes and an ACL.
+// Marking shows the marker under every name and keeps the attributes, and a failure, a full
+// disk above all, leaves every name with every byte.
 #include "core/LeakMarkError.h"
 #include "core/MarkLeak.h"
 
@@ -23,13 +24,17 @@ using testing::namesOf;
 using testing::readBytes;
 using testing::ScratchFolder;
 using testing::withCrLf;
+#ifndef _WIN32
+using testing::runShell;
+using testing::shellQuoted;
+#endif
 
 void writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     ASSERT_TRUE(out.write(text.data(), static_cast<std::streamsize>(text.size()))) << path;
 }
 
-class HardLinks : public ::testing::Test {
+class HardLinksAndAttributes : public ::testing::Test {
 protected:
     // The failure's message, or empty when the map was marked.
     std::string mark(const std::string& map) {
@@ -46,7 +51,7 @@ protected:
     std::string m_marker = markerText({-128, 64, 24});
 };
 
-TEST_F(HardLinks, EveryNameOfTheMapShowsTheMarker) {
+TEST_F(HardLinksAndAttributes, EveryNameOfTheMapShowsTheMarker) {
     // CR LF maps only grow at their end; LF-only ones are rewritten from their first break.
     const std::string texts[] = {"", brushLines(3 << 20, "\r\n"),
                                  "{\n}\n" + brushLines(3 << 20, "\n"), "}"};
@@ -70,7 +75,7 @@ TEST_F(HardLinks, EveryNameOfTheMapShowsTheMarker) {
     }
 }
 
-TEST_F(HardLinks, AFullDiskLeavesEveryNameWithEveryByte) {
+TEST_F(HardLinksAndAttributes, AFullDiskLeavesEveryNameWithEveryByte) {
     const std::string disk = testing::smallDisk(m_folder);
     if (disk.empty())
         GTEST_SKIP() << "no small disk here: one is mounted as root";
@@ -103,7 +108,7 @@ TEST_F(HardLinks, AFullDiskLeavesEveryNameWithEveryByte) {
     EXPECT_GT(failures, 0);
 }
 
-TEST_F(HardLinks, AMapThatCannotBeWrittenIsLeftAsItIsUnderEveryName) {
+TEST_F(HardLinksAndAttributes, AMapThatCannotBeWrittenIsLeftAsItIsUnderEveryName) {
     const std::string map = m_folder.write("level.map", "{\n}\n");
     const std::string other = m_folder.file("other-name.map");
     ASSERT_TRUE(makeHardLink(map, other));
@@ -114,6 +119,36 @@ TEST_F(HardLinks, AMapThatCannotBeWrittenIsLeftAsItIsUnderEveryName) {
     EXPECT_EQ(testing::FileSnapshot::of(map), before);
     EXPECT_EQ(folderListing(m_folder.path()), "level.map\nother-name.map\ntrace.lin\n");
 }
+
+#ifndef _WIN32
+TEST_F(HardLinksAndAttributes, ExtendedAttributesAndTheAclStay) {
+    const std::string map = m_folder.write("level.map", "{\n}\n");
+    const std::string plain = m_folder.write("plain.map", "{\n}\n");
+    const std::string quotedMap = shellQuoted(map);
+    if (runShell("setfattr -n user.note -v 'leak hunt' " + quotedMap + " && setfacl -m u:65534:r " +
+                 quotedMap)
+            .exitCode != 0)
+        GTEST_SKIP() << "this file system keeps no user attributes or ACLs";
+    // A default ACL on the folder would give a new file entries that the plain map lacks.
+    ASSERT_EQ(runShell("setfacl -d -m u:65534:rw " + shellQuoted(m_folder.path())).exitCode, 0);
+    const auto attributesOf = [](const std::string& path) {
+        return runShell("getfattr -d -m - --absolute-names " + shellQuoted(path) +
+                        "; getfacl -pn " + shellQuoted(path))
+            .out;
+    };
+    const std::string mapBefore = attributesOf(map);
+    const std::string plainBefore = attributesOf(plain);
+    ASSERT_NE(mapBefore.find("user.note=\"leak hunt\""), std::string::npos) << mapBefore;
+    ASSERT_NE(mapBefore.find("user:65534:r--"), std::string::npos) << mapBefore;
+
+    EXPECT_EQ(mark(map), "");
+    EXPECT_EQ(mark(plain), "");
+
+    EXPECT_EQ(readBytes(map), "{\r\n}\r\n" + m_marker);
+    EXPECT_EQ(attributesOf(map), mapBefore);
+    EXPECT_EQ(attributesOf(plain), plainBefore);
+}
+#endif
 
 } // namespace
 } // namespace voidpin
