@@ -60,12 +60,15 @@ private:
     std::uint64_t m_bytesRead = 0;
     bool m_readToEnd = false;
     bool m_writersHeld = false; // other programs' writes wait until this file is closed
+    // Opened for writing too (Windows): a file with other names is rewritten through this
+    // handle, since no other handle could write it while this one keeps writers out.
+    bool m_writable = false;
 };
 
 // The new text of a file being rewritten, written to a new file beside it and put in its
 // place by commit(). Until then the old file keeps every byte; a replacement that is not
 // committed leaves no file behind. The file keeps its permissions and attributes, on Linux
-// its owner and its other names too, and a symbolic link keeps pointing at it.
+// its owner, and its other names too, and a symbolic link keeps pointing at it.
 class FileReplacement {
 public:
     // `source` is the file as opened for rewriting; it must stay open until commit() is done.

@@ -1,7 +1,7 @@
 #include "core/FileAccess.h"
 
 #include "core/FileAttributesPosix.h"
-#include "core/FileBytesPosix.h"
+#include "core/FileBytes.h"
 #include "core/FileTurnPosix.h"
 #include "core/LeakMarkError.h"
 

@@ -1,5 +1,6 @@
 #include "core/FileAccess.h"
 
+#include "core/FileBytes.h"
 #include "core/LeakMarkError.h"
 
 #include <windows.h>
@@ -33,19 +34,23 @@ std::wstring fromCodePage(const std::string& text, UINT codePage) {
     return wide;
 }
 
-// The resolved paths are kept in the class's 8-bit members as UTF-8, which, unlike the ANSI
-// code page, holds every character a resolved path may have.
-std::string toUtf8(const std::wstring& wide) {
+std::string toCodePage(const std::wstring& wide, UINT codePage) {
     if (wide.empty() || wide.size() > INT_MAX)
         return {};
     const int length = static_cast<int>(wide.size());
     const int size =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+        WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
     if (size <= 0)
         return {};
     std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(codePage, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
     return text;
+}
+
+// The resolved paths are kept in the class's 8-bit members as UTF-8, which, unlike the ANSI
+// code page, holds every character a resolved path may have.
+std::string toUtf8(const std::wstring& wide) {
+    return toCodePage(wide, CP_UTF8);
 }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -132,6 +137,28 @@ HANDLE openToRead(const std::wstring& path) {
                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
+// A file with other names is rewritten in its own bytes, through the handle that read it:
+// while that handle keeps writers out, no other could write. Read-only files and files this
+// user may not write do not open this way.
+HANDLE openToReadAndWrite(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// How many names the file at a path has; 0 when it cannot be asked. Asking opens it for its
+// attributes alone, which no other program's share mode refuses.
+DWORD namesAtPath(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    return known ? info.nNumberOfLinks : 0;
+}
+
 // A mark of a large map takes seconds; several queued behind one another take their sum.
 // Beyond this the user learns that the map is busy rather than watch a window that hangs.
 constexpr ULONGLONG kTurnWaitMilliseconds = 10'000;
@@ -156,6 +183,42 @@ bool takeTurn(HANDLE file, ULONGLONG deadline) {
             return false;
         Sleep(kTurnPollMilliseconds);
     }
+}
+
+// True when another mark holds the file's turn now. Asked through a handle that shares
+// everything, which opens whoever else holds the file.
+bool anotherMarkHasTurn(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const bool taken = !takeTurn(file, 0);
+    CloseHandle(file);
+    return taken;
+}
+
+// A new file beside `finalPath`, on the same volume, for no one else to open; its path in
+// `createdPath`.
+HANDLE createBeside(const std::wstring& finalPath, std::wstring& createdPath) {
+    const auto slash = finalPath.find_last_of(L"\\/");
+    const std::wstring folder = finalPath.substr(0, slash + 1);
+    const std::wstring name = finalPath.substr(slash + 1);
+    const std::wstring stem =
+        folder + name + L".voidpin-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        createdPath = stem + std::to_wstring(GetTickCount() + attempt) + L".tmp";
+        const HANDLE file = CreateFileW(createdPath.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                                        0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
+            return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+bool setEndOfFile(HANDLE file, std::uint64_t size) {
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
 // True when nothing holds the file open in a way that forbids replacing it: the swap needs
@@ -211,7 +274,25 @@ void InputFile::openForRewrite() {
     const ULONGLONG deadline = GetTickCount64() + kTurnWaitMilliseconds;
     const ULONGLONG missingUntil = GetTickCount64() + kSwapGapMilliseconds;
     for (;;) {
-        const HANDLE file = openToRead(wide);
+        HANDLE file = INVALID_HANDLE_VALUE;
+        bool writable = false;
+        if (namesAtPath(wide) > 1) {
+            file = openToReadAndWrite(wide);
+            writable = file != INVALID_HANDLE_VALUE;
+            // Refused while any other handle keeps writers out: another mark's, waiting for
+            // its turn or holding it, or a program's. Marks come and go; a program that still
+            // holds the file after the wait is dealt with as for a file with one name.
+            if (!writable && GetLastError() == ERROR_SHARING_VIOLATION) {
+                if (GetTickCount64() < deadline) {
+                    Sleep(kTurnPollMilliseconds);
+                    continue;
+                }
+                if (anotherMarkHasTurn(wide))
+                    throw busy;
+            }
+        }
+        if (!writable)
+            file = openToRead(wide);
         if (file == INVALID_HANDLE_VALUE) {
             // ReplaceFileW on some systems (Wine's among them) moves the old file away before
             // it moves the new one in: while another mark swaps, the map is briefly missing.
@@ -240,6 +321,7 @@ void InputFile::openForRewrite() {
             m_handle = valueOf(file);
             m_finalPath = toUtf8(finalPath);
             m_identity = *locked;
+            m_writable = writable;
             return;
         }
         CloseHandle(file);
@@ -277,24 +359,18 @@ FileReplacement::FileReplacement(InputFile& source)
     if (attributes == INVALID_FILE_ATTRIBUTES ||
         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
         throw cannotCreate;
-    if (!mayReplace(finalPath))
+    // Every other name of the file would keep the old text after a swap: such a file is
+    // rewritten through the handle that read it, which must then be open for writing.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handleOf(source.m_handle), &info))
+        throw cannotCreate;
+    m_inPlace = info.nNumberOfLinks > 1;
+    if (m_inPlace ? !source.m_writable : !mayReplace(finalPath))
         throw cannotCreate;
 
     // The new file goes beside the old one, so that the swap stays within one volume.
-    const auto slash = finalPath.find_last_of(L"\\/");
-    const std::wstring folder = finalPath.substr(0, slash + 1);
-    const std::wstring name = finalPath.substr(slash + 1);
-    const std::wstring stem =
-        folder + name + L".voidpin-" + std::to_wstring(GetCurrentProcessId()) + L"-";
-    HANDLE file = INVALID_HANDLE_VALUE;
     std::wstring tempPath;
-    for (unsigned attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        tempPath = stem + std::to_wstring(GetTickCount() + attempt) + L".tmp";
-        file = CreateFileW(tempPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
-            break;
-    }
+    const HANDLE file = createBeside(finalPath, tempPath);
     if (file == INVALID_HANDLE_VALUE)
         throw cannotCreate;
     m_finalPath = toUtf8(finalPath);
@@ -336,6 +412,7 @@ void FileReplacement::write(const char* data, std::size_t size) {
         }
         data += written;
         size -= written;
+        m_written += written;
     }
 }
 
@@ -347,6 +424,10 @@ void FileReplacement::commit() {
     }
     // Last, right before the swap: the flush of a large map takes a while.
     checkSourceUnchanged();
+    if (m_inPlace) {
+        rewriteInPlace();
+        return;
+    }
     m_open = false;
     const std::wstring tempPath = fromCodePage(m_tempPath, CP_UTF8);
     if (!CloseHandle(handleOf(m_handle))) {
@@ -375,6 +456,69 @@ void FileReplacement::commit() {
         return;
     DeleteFileW(tempPath.c_str());
     throw cannotCreate;
+}
+
+void FileReplacement::rewriteInPlace() {
+    const WriteFailure streamError("Stream write error");
+    const std::intptr_t target = m_source.m_handle;
+    const std::intptr_t temp = m_handle;
+    const std::uint64_t oldSize = m_source.m_identity.size;
+    const std::uint64_t newSize = m_written;
+
+    // Marking mostly adds at the end: only the bytes from the first that differs are written,
+    // and the old ones there are put aside first, to be written back should the rewrite fail.
+    const auto kept = commonStart(target, temp, std::min(oldSize, newSize));
+    std::wstring backupPath;
+    HANDLE backup = INVALID_HANDLE_VALUE;
+    const auto dropBackup = [&]() {
+        if (backup != INVALID_HANDLE_VALUE) {
+            CloseHandle(backup);
+            DeleteFileW(backupPath.c_str());
+        }
+    };
+    const auto giveUp = [&]() {
+        dropBackup();
+        discard();
+        throw streamError;
+    };
+    if (!kept)
+        giveUp();
+    if (*kept < oldSize) {
+        backup = createBeside(fromCodePage(m_finalPath, CP_UTF8), backupPath);
+        if (backup == INVALID_HANDLE_VALUE ||
+            !copyRange(target, *kept, oldSize - *kept, valueOf(backup), 0) ||
+            !FlushFileBuffers(backup))
+            giveUp();
+    }
+
+    // Claim the room first, so that a full disk is mostly found before the file is touched.
+    // A system that cannot say so beforehand still fails the copy, and the old bytes go back.
+    bool roomClaimed = true;
+    if (newSize > oldSize) {
+        FILE_ALLOCATION_INFO room{};
+        room.AllocationSize.QuadPart = static_cast<LONGLONG>(newSize);
+        roomClaimed =
+            SetFileInformationByHandle(handleOf(target), FileAllocationInfo, &room, sizeof room) ||
+            replaceNotOffered(GetLastError());
+    }
+    if (roomClaimed && copyRange(temp, *kept, newSize - *kept, target, *kept) &&
+        setEndOfFile(handleOf(target), newSize) && FlushFileBuffers(handleOf(target))) {
+        dropBackup();
+        discard();
+        return;
+    }
+
+    const bool restored = (backup == INVALID_HANDLE_VALUE ||
+                           copyRange(valueOf(backup), 0, oldSize - *kept, target, *kept)) &&
+                          setEndOfFile(handleOf(target), oldSize) &&
+                          FlushFileBuffers(handleOf(target));
+    if (restored)
+        giveUp();
+    // The old text's only whole copy is now the one put aside: it stays for the user.
+    CloseHandle(backup);
+    discard();
+    throw WriteFailure("Stream write error; the old text is kept in " +
+                       toCodePage(backupPath, CP_ACP));
 }
 
 void FileReplacement::checkSourceUnchanged() {

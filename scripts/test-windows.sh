@@ -11,8 +11,11 @@ cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j"$jobs"
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/voidpin-wine.XXXXXX")
+small_disk="$prefix.disk"
 cleanup() {
     WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+    if mountpoint -q "$small_disk"; then umount "$small_disk" || true; fi
+    rmdir "$small_disk" 2>/dev/null || true
     rm -rf "$prefix"
 }
 trap cleanup EXIT
@@ -32,6 +35,14 @@ wineserver -w
 # for seconds, which the test listing takes for a program that hangs.
 wineserver -p </dev/null >/dev/null 2>&1
 wine cmd /c exit </dev/null >/dev/null 2>&1
+
+# A disk too small for the maps that a test fills it with: mounting it needs root.
+mkdir "$small_disk"
+if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=64k tmpfs "$small_disk"; then
+    export VOIDPIN_SMALL_DISK="$small_disk"
+else
+    echo "Not root: the full-disk test under Wine is skipped"
+fi
 
 # One test program at a time: Wine starting several processes at once in a young session
 # now and then fails one start (error 1359) or drops a click on the window under test.

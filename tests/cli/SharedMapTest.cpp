@@ -12,7 +12,9 @@
 #include <memory>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -78,51 +80,70 @@ protected:
     std::string m_leak = m_folder.write("trace.lin", "120.500000 -340.250000 64.000000\n");
 };
 
+// How the marks name the map: half of them by another name, since the turn belongs to the
+// file, not to a name. A map with two names is rewritten in its own bytes, not swapped.
+enum class OtherName { None, SymbolicLink, HardLink };
+
 TEST_F(SharedMapTest, MarksStartedAtOnceTakeTurnsAndNoneIsLost) {
     constexpr int kMarks = 8;
     const std::string original = mapText(4 << 20, "BRICK");
-    const std::string map = m_folder.write("level.map", original);
-    std::vector<std::string> paths(kMarks, map);
+    const OtherName layouts[] = {
 #ifndef _WIN32
-    // Half of them through a symbolic link: the turn belongs to the file, not to a name.
-    const std::string link = m_folder.file("link.map");
-    ASSERT_EQ(::symlink(map.c_str(), link.c_str()), 0);
-    for (int i = 1; i < kMarks; i += 2)
-        paths[i] = link;
+        OtherName::SymbolicLink,
 #endif
-    std::vector<std::unique_ptr<StartedProgram>> marks;
-    for (int i = 0; i < kMarks; ++i)
-        marks.push_back(std::make_unique<StartedProgram>(
-            kMark, std::vector<std::string>{"--name", markName(i + 1), m_leak, paths[i]}));
+        OtherName::HardLink};
+    for (const OtherName layout : layouts) {
+        SCOPED_TRACE(layout == OtherName::HardLink ? "hard link" : "symbolic link");
+        const std::string map = m_folder.write("level.map", original);
+        const std::string other = m_folder.file("other.map");
+#ifdef _WIN32
+        ASSERT_TRUE(CreateHardLinkA(other.c_str(), map.c_str(), nullptr));
+#else
+        if (layout == OtherName::SymbolicLink)
+            ASSERT_EQ(::symlink(map.c_str(), other.c_str()), 0);
+        else
+            ASSERT_EQ(::link(map.c_str(), other.c_str()), 0);
+#endif
+        std::vector<std::string> paths(kMarks, map);
+        for (int i = 1; i < kMarks; i += 2)
+            paths[i] = other;
+        std::vector<std::unique_ptr<StartedProgram>> marks;
+        for (int i = 0; i < kMarks; ++i)
+            marks.push_back(std::make_unique<StartedProgram>(
+                kMark, std::vector<std::string>{"--name", markName(i + 1), m_leak, paths[i]}));
 
-    std::vector<CommandResult> results;
-    for (auto& mark : marks)
-        results.push_back(mark->wait());
-    const std::string after = readBytes(map);
-    ASSERT_EQ(after.substr(0, original.size()), original);
-    int marked = 0;
-    for (int i = 0; i < kMarks; ++i) {
-        const std::string name = markName(i + 1);
-        SCOPED_TRACE(name);
-        const auto& result = results[i];
-        if (result.exitCode == 0) {
-            ++marked;
-            EXPECT_EQ(result.out, kMarked);
-            EXPECT_EQ(occurrences(after, markerNamed(name)), 1u);
-        } else {
-            // One that gave up says so, and its marker is nowhere.
-            EXPECT_EQ(result.exitCode, 1);
-            EXPECT_NE(result.err.find(kBusy + paths[i]), std::string::npos) << result.err;
-            EXPECT_EQ(occurrences(after, std::string("\"").append(name).append("\"")), 0u);
+        std::vector<CommandResult> results;
+        for (auto& mark : marks)
+            results.push_back(mark->wait());
+        const std::string after = readBytes(map);
+        ASSERT_EQ(after.substr(0, original.size()), original);
+        EXPECT_EQ(readBytes(other), after);
+        int marked = 0;
+        for (int i = 0; i < kMarks; ++i) {
+            const std::string name = markName(i + 1);
+            SCOPED_TRACE(name);
+            const auto& result = results[i];
+            if (result.exitCode == 0) {
+                ++marked;
+                EXPECT_EQ(result.out, kMarked);
+                EXPECT_EQ(occurrences(after, markerNamed(name)), 1u);
+            } else {
+                // One that gave up says so, and its marker is nowhere.
+                EXPECT_EQ(result.exitCode, 1);
+                EXPECT_NE(result.err.find(kBusy + paths[i]), std::string::npos) << result.err;
+                EXPECT_EQ(occurrences(after, std::string("\"").append(name).append("\"")), 0u);
+            }
         }
-    }
-    EXPECT_EQ(occurrences(after, "\"classname\" \"LEAK_MARK\""), static_cast<std::size_t>(marked));
-    EXPECT_GT(marked, 0);
-    std::string listing = "level.map\ntrace.lin\n";
-#ifndef _WIN32
-    listing = "level.map\nlink.map\ntrace.lin\n";
+        EXPECT_EQ(occurrences(after, "\"classname\" \"LEAK_MARK\""),
+                  static_cast<std::size_t>(marked));
+        EXPECT_GT(marked, 0);
+        EXPECT_EQ(folderListing(m_folder.path()), "level.map\nother.map\ntrace.lin\n");
+#ifdef _WIN32
+        ASSERT_TRUE(DeleteFileA(other.c_str()));
+#else
+        ASSERT_EQ(::unlink(other.c_str()), 0);
 #endif
-    EXPECT_EQ(folderListing(m_folder.path()), listing);
+    }
 }
 
 #ifndef _WIN32

@@ -59,6 +59,21 @@ std::vector<std::string> entryNames(const std::string& path);
 // Windows the read-only attribute on. True when done.
 bool makeReadOnly(const std::string& path);
 
+// Gives the file a second name. True when done.
+bool makeHardLink(const std::string& existing, const std::string& newName);
+
+// Which file a path names, and how many names that file has.
+struct FileNames {
+    std::uint64_t id = 0; // the file's number within its file system
+    std::uint32_t count = 0;
+};
+FileNames namesOf(const std::string& path);
+
+// A folder on a file system of 64 KiB, empty, for tests of a full disk; empty when this
+// system cannot give one (mounting one needs root; under Wine the test script mounts it and
+// names it in VOIDPIN_SMALL_DISK). Gone with the scratch folder.
+std::string smallDisk(const ScratchFolder& scratch);
+
 // What a program wrote to its two streams, and its exit code.
 struct CommandResult {
     int exitCode = -1;

@@ -65,6 +65,26 @@ bool makeReadOnly(const std::string& path) {
     return ::chmod(path.c_str(), 0444) == 0;
 }
 
+bool makeHardLink(const std::string& existing, const std::string& newName) {
+    return ::link(existing.c_str(), newName.c_str()) == 0;
+}
+
+FileNames namesOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return {static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint32_t>(info.st_nlink)};
+}
+
+std::string smallDisk(const ScratchFolder& scratch) {
+    if (!runningAsRoot())
+        return {};
+    const std::string disk = scratch.makeFolder("small-disk");
+    if (runShell("mount -t tmpfs -o size=64k tmpfs " + shellQuoted(disk)).exitCode != 0)
+        return {};
+    return disk;
+}
+
 bool runningAsRoot() {
     return ::geteuid() == 0;
 }

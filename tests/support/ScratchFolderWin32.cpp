@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace voidpin::testing {
@@ -127,6 +128,35 @@ bool makeReadOnly(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            SetFileAttributesA(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY);
+}
+
+bool makeHardLink(const std::string& existing, const std::string& newName) {
+    return CreateHardLinkA(newName.c_str(), existing.c_str(), nullptr) != 0;
+}
+
+FileNames namesOf(const std::string& path) {
+    const HANDLE file = CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (!known)
+        return {};
+    return {(std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow, info.nNumberOfLinks};
+}
+
+std::string smallDisk(const ScratchFolder&) {
+    // A path of the system that runs Wine, which Wine shows as drive Z:.
+    const char* const given = std::getenv("VOIDPIN_SMALL_DISK");
+    if (given == nullptr || *given != '/')
+        return {};
+    std::string disk = std::string("Z:") + given;
+    for (char& c : disk)
+        c = c == '/' ? '\\' : c;
+    return disk;
 }
 
 CommandResult runProgram(const std::string& program, const std::vector<std::string>& arguments) {
