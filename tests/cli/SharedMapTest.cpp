@@ -230,6 +230,8 @@ TEST_F(SharedMapTest, OnlyARegularFileIsMarkedAndNothingElseIsWaitedOn) {
         ASSERT_EQ(::symlink(m_folder.file(node.name).c_str(), m_folder.file(link).c_str()), 0);
         nodes.push_back({link, S_IFLNK});
     }
+    // A trace older than the nodes would add a warning to the error output compared below.
+    m_folder.write("trace.lin", readBytes(m_leak));
     const std::string listing = folderListing(m_folder.path());
 
     for (const auto& node : nodes) {
