@@ -1,7 +1,7 @@
 #include "core/MapFormatSniffer.h"
 
+#include "core/AsciiText.h"
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -34,13 +34,6 @@ std::vector<std::string_view> wordsOf(std::string_view text) {
     return words;
 }
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // The form of a face line, from its first "(" on: what follows the three points' closing
 // ")" and the texture.
 FaceFormat faceFormatOf(std::string_view face) {
@@ -69,18 +62,19 @@ FaceFormat faceFormatOf(std::string_view face) {
 std::optional<FaceFormat> headerFormatOf(std::string_view comment) {
     constexpr std::string_view label = "Format:";
     const auto start = comment.find_first_not_of(" \t");
-    if (start == std::string_view::npos || !sameLetters(comment.substr(start, label.size()), label))
+    if (start == std::string_view::npos ||
+        !SameLettersIgnoringCase(comment.substr(start, label.size()), label))
         return std::nullopt;
     std::string_view name = comment.substr(start + label.size());
     name.remove_prefix(std::min(name.size(), name.find_first_not_of(" \t")));
     name = name.substr(0, name.find_last_not_of(" \t") + 1);
-    if (sameLetters(name, "Standard"))
+    if (SameLettersIgnoringCase(name, "Standard"))
         return FaceFormat::Standard;
-    if (sameLetters(name, "Valve"))
+    if (SameLettersIgnoringCase(name, "Valve"))
         return FaceFormat::Valve;
-    if (sameLetters(name, "Quake2"))
+    if (SameLettersIgnoringCase(name, "Quake2"))
         return FaceFormat::Quake2;
-    if (sameLetters(name, "Quake2 (Valve)"))
+    if (SameLettersIgnoringCase(name, "Quake2 (Valve)"))
         return FaceFormat::Quake2Valve;
     return std::nullopt;
 }

@@ -1,10 +1,11 @@
 #include "core/MapReader.h"
 
+#include "core/AsciiText.h"
 #include "core/FileAccess.h"
 #include "core/LeakMarkError.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,40 +17,6 @@ namespace {
 
 // Large enough to read a big map at disk speed, small enough to keep memory flat.
 constexpr std::size_t kChunkSize = 1 << 16;
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
-std::optional<double> numberOf(std::string_view text) {
-    // Most numbers in a map are small whole numbers; they need no general conversion.
-    if (!text.empty() && text.size() <= 10) {
-        std::size_t pos = text[0] == '-' || text[0] == '+' ? 1 : 0;
-        if (pos < text.size()) {
-            std::int64_t whole = 0;
-            for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
-                whole = whole * 10 + (text[pos] - '0');
-            if (pos == text.size())
-                return static_cast<double>(text[0] == '-' ? -whole : whole);
-        }
-    }
-    double value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+')
-        ++first; // from_chars takes no plus sign, some writers put one
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 // Texture parameters are only passed over: the characters of a number are check enough.
 bool looksLikeNumber(std::string_view text) {
@@ -205,7 +172,7 @@ std::optional<Vec3> originOf(const std::string& value) {
         const std::size_t start = pos;
         while (pos < value.size() && value[pos] != ' ' && value[pos] != '\t')
             ++pos;
-        const auto number = numberOf(std::string_view(value).substr(start, pos - start));
+        const auto number = DecimalNumber(std::string_view(value).substr(start, pos - start));
         if (!number || std::fabs(*number) > kFarthestCoordinate)
             return std::nullopt;
         origin[axis] = *number;
@@ -267,7 +234,7 @@ private:
     double readCoordinate() {
         const auto& token = m_tokens.next();
         const auto number =
-            token.kind == MapTokenizer::Kind::Word ? numberOf(token.text) : std::nullopt;
+            token.kind == MapTokenizer::Kind::Word ? DecimalNumber(token.text) : std::nullopt;
         if (!number || std::fabs(*number) > kFarthestCoordinate)
             m_tokens.fail(token.line);
         return *number;
@@ -346,7 +313,7 @@ bool EntitySeals(std::string_view classname) {
     constexpr std::string_view kSealing[] = {"worldspawn", "func_group", "func_detail",
                                              "func_detail_wall", "func_detail_fence"};
     for (const auto name : kSealing)
-        if (equalsIgnoringCase(classname, name))
+        if (SameLettersIgnoringCase(classname, name))
             return true;
     return false;
 }
@@ -360,7 +327,7 @@ bool TextureLeavesBrushOpen(std::string_view texture) {
     constexpr std::string_view kOpen[] = {"clip",   "hint",    "hintskip",
                                           "origin", "trigger", "aaatrigger"};
     for (const auto open : kOpen)
-        if (equalsIgnoringCase(name, open))
+        if (SameLettersIgnoringCase(name, open))
             return true;
     return false;
 }

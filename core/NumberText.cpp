@@ -1,5 +1,8 @@
 #include "core/NumberText.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace voidpin {
 namespace {
 
@@ -14,6 +17,29 @@ int hexDigitValue(char c) {
 }
 
 } // namespace
+
+std::optional<double> DecimalNumber(std::string_view text) {
+    // Most numbers in a map are small whole numbers; they need no general conversion.
+    if (!text.empty() && text.size() <= 10) {
+        std::size_t pos = text[0] == '-' || text[0] == '+' ? 1 : 0;
+        if (pos < text.size()) {
+            std::int64_t whole = 0;
+            for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
+                whole = whole * 10 + (text[pos] - '0');
+            if (pos == text.size())
+                return static_cast<double>(text[0] == '-' ? -whole : whole);
+        }
+    }
+    double value = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+')
+        ++first; // from_chars takes no plus sign, some writers put one
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 std::int32_t TextInt(std::string_view text) {
     std::size_t pos = 0;

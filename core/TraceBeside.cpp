@@ -1,9 +1,8 @@
 #include "core/TraceBeside.h"
 
+#include "core/AsciiText.h"
 #include "core/FileFacts.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string_view>
 
 namespace voidpin {
@@ -24,13 +23,6 @@ std::string_view extensionOf(std::string_view path) {
     return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
 }
 
-bool sameLetters(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool isRegularFile(const std::string& path) {
     const auto facts = LookUpFile(path);
     return facts && facts->regularFile;
@@ -44,11 +36,11 @@ std::string_view WithoutExtension(std::string_view path) {
 
 bool IsLeakFileName(const std::string& path) {
     const std::string_view extension = extensionOf(path);
-    return sameLetters(extension, ".lin") || sameLetters(extension, ".pts");
+    return SameLettersIgnoringCase(extension, ".lin") || SameLettersIgnoringCase(extension, ".pts");
 }
 
 bool IsMapFileName(const std::string& path) {
-    return sameLetters(extensionOf(path), ".map");
+    return SameLettersIgnoringCase(extensionOf(path), ".map");
 }
 
 std::string TraceBesideMap(const std::string& mapPath) {

@@ -2,27 +2,15 @@
 
 #include "core/FileAccess.h"
 #include "core/LeakMarkError.h"
+#include "core/NumberText.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <string_view>
 
 namespace voidpin {
 namespace {
-
-std::optional<double> numberOf(std::string_view text) {
-    double value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+')
-        ++first;
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
 
 // The blank-separated words of a line, at most `Most` of them; nothing when there are more.
 template <std::size_t Most>
@@ -47,7 +35,7 @@ std::optional<std::size_t> wordsOf(std::string_view line,
 std::optional<Vec3> pointOf(const std::string_view* words) {
     Vec3 point;
     for (int axis = 0; axis < 3; ++axis) {
-        const auto number = numberOf(words[axis]);
+        const auto number = DecimalNumber(words[axis]);
         if (!number || std::fabs(*number) > kFarthestCoordinate)
             return std::nullopt;
         point[axis] = *number;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace voidpin {
 namespace {
@@ -50,6 +51,36 @@ TEST(TextInt, ReadsAsMuchOfANumberAsItCan) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(TextInt(c.text), c.expected) << "text \"" << c.text << "\"";
+}
+
+TEST(DecimalNumber, ReadsTheNumbersThatMapsAndTracesWrite) {
+    const struct {
+        const char* text;
+        std::optional<double> expected;
+    } cases[] = {
+        {"0", 0.0},
+        {"-128", -128.0},
+        {"+64", 64.0},
+        {"9999999999", 9999999999.0}, // the longest whole number read without conversion
+        {"-340.25", -340.25},
+        {"1.5e3", 1500.0},
+        {"12345678901.5", 12345678901.5},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1.5x", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e999", std::nullopt},
+        {"--1", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(DecimalNumber(c.text), c.expected);
+    }
 }
 
 TEST(IntText, WritesPlainDecimal) {
