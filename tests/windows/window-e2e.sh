@@ -34,6 +34,14 @@ trap cleanup EXIT
 
 fail() {
     echo "window-e2e: $*" >&2
+    if [ -n "$voidpin_pid" ]; then
+        if kill -0 "$voidpin_pid" 2>/dev/null; then
+            echo "window-e2e: voidpin is still running" >&2
+        else
+            echo "window-e2e: voidpin has ended" >&2
+        fi
+    fi
+    [ -s "$work/voidpin.log" ] && sed 's/^/window-e2e: voidpin says: /' "$work/voidpin.log" >&2
     local shot="${TMPDIR:-/tmp}/voidpin-e2e-failure.png"
     import -window root "$shot" 2>/dev/null && echo "window-e2e: the screen is in $shot" >&2
     exit 1
@@ -111,6 +119,10 @@ missing=$(winepath -w "$work/maps/missing.lin")
 # it found then: end whatever ran in this prefix without one.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
+# Then one server for the whole test, ended by cleanup: between one window's close and the
+# next one's start a server of its own would be shutting down its session, and a program
+# started while it does may never show its window.
+wineserver -p </dev/null >/dev/null 2>&1
 wine "$program" 2>"$work/voidpin.log" &
 voidpin_pid=$!
 window=$(window_named "$title" 600)
