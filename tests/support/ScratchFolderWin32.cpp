@@ -181,9 +181,19 @@ StartedProgram::StartedProgram(const std::string& program,
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    const bool started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
-    const DWORD startError = started ? 0 : GetLastError();
+    // On a busy machine Wine now and then fails a start with ERROR_INTERNAL_ERROR, the new
+    // program's console not coming up in time. The program never ran, so it is started again.
+    bool started = false;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(200);
+        started = CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                                 CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process);
+        startError = started ? 0 : GetLastError();
+        if (startError != ERROR_INTERNAL_ERROR)
+            break;
+    }
     CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);
