@@ -1,6 +1,6 @@
 #include "cli/CommandLine.h"
 
-#include "core/TraceBeside.h"
+#include "core/mark/TraceBeside.h"
 
 #include <utility>
 

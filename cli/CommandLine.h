@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/FaceFormat.h"
+#include "core/map/FaceFormat.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 // voidpin-mark: the marking core for compile scripts.
 #include "cli/CommandLine.h"
-#include "core/FindHole.h"
-#include "core/LeakMarkError.h"
-#include "core/MarkLeak.h"
-#include "core/TraceBeside.h"
+#include "core/error/LeakMarkError.h"
+#include "core/mark/LocateHole.h"
+#include "core/mark/MarkLeak.h"
+#include "core/mark/TraceBeside.h"
 
 #include <cstdio>
 #include <exception>

@@ -3,7 +3,7 @@
 #include "ui/Unit1.h"
 #include "ui/WindowText.h"
 
-#include "core/TraceBeside.h"
+#include "core/mark/TraceBeside.h"
 
 namespace voidpin {
 

@@ -1,7 +1,7 @@
 #include "ui/Unit1.h"
 
-#include "core/MarkLeak.h"
-#include "core/TraceBeside.h"
+#include "core/mark/MarkLeak.h"
+#include "core/mark/TraceBeside.h"
 #include "ui/Layout.h"
 #include "ui/WindowText.h"
 

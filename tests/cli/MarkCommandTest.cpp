@@ -1,6 +1,6 @@
 // voidpin-mark as a compile script runs it: exit codes, the two streams, and the faults that
 // need a process of their own (a file size limit, a user without root's rights).
-#include "core/MarkerEntity.h"
+#include "core/mark/MarkerEntity.h"
 
 #include "support/MapText.h"
 

@@ -1,8 +1,8 @@
 // voidpin-mark on a map that other programs use at the same time: other marks, an editor that
 // saves over it, and paths that name no regular file. The other programs are real processes.
-#include "core/LeakMarkError.h"
-#include "core/MarkLeak.h"
-#include "core/MarkerEntity.h"
+#include "core/error/LeakMarkError.h"
+#include "core/mark/MarkLeak.h"
+#include "core/mark/MarkerEntity.h"
 
 #include "support/ScratchFolder.h"
 

@@ -1,7 +1,7 @@
 // Marking on Windows: other programs' open handles and share modes, the map's attributes, and
 // paths in the ANSI code page.
-#include "core/LeakMarkError.h"
-#include "core/MarkLeak.h"
+#include "core/error/LeakMarkError.h"
+#include "core/mark/MarkLeak.h"
 
 #include "support/ScratchFolder.h"
 

@@ -1,5 +1,5 @@
-#include "core/FindHole.h"
-#include "core/LeakMarkError.h"
+#include "core/map/FindHole.h"
+#include "core/error/LeakMarkError.h"
 
 #include "support/MapText.h"
 #include "support/ScratchFolder.h"

@@ -1,8 +1,8 @@
 // A map is more than its bytes: other names (hard links), extended attributes and an ACL.
 // Marking shows the marker under every name and keeps the attributes, and a failure, a full
 // disk above all, leaves every name with every byte.
-#include "core/LeakMarkError.h"
-#include "core/MarkLeak.h"
+#include "core/error/LeakMarkError.h"
+#include "core/mark/MarkLeak.h"
 
 #include "support/MarkedText.h"
 #include "support/ScratchFolder.h"

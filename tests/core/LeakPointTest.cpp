@@ -1,5 +1,5 @@
-#include "core/LeakPoint.h"
-#include "core/LeakMarkError.h"
+#include "core/mark/LeakPoint.h"
+#include "core/error/LeakMarkError.h"
 
 #include "support/ScratchFolder.h"
 

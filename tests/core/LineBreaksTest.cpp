@@ -1,4 +1,4 @@
-#include "core/LineBreaks.h"
+#include "core/text/LineBreaks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/MapFormatSniffer.h"
+#include "core/map/MapFormatSniffer.h"
 
 #include <gtest/gtest.h>
 

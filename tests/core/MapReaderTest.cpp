@@ -1,5 +1,5 @@
-#include "core/MapReader.h"
-#include "core/LeakMarkError.h"
+#include "core/map/MapReader.h"
+#include "core/error/LeakMarkError.h"
 
 #include "support/MapText.h"
 #include "support/ScratchFolder.h"

@@ -1,7 +1,7 @@
 // Every way marking can fail leaves the map with every byte and its time stamp, and leaves
 // no file behind. The faults are real: permissions, immutable files, a full disk.
-#include "core/LeakMarkError.h"
-#include "core/MarkLeak.h"
+#include "core/error/LeakMarkError.h"
+#include "core/mark/MarkLeak.h"
 
 #include "support/ScratchFolder.h"
 

@@ -1,5 +1,5 @@
-#include "core/MarkLeak.h"
-#include "core/LeakMarkError.h"
+#include "core/mark/MarkLeak.h"
+#include "core/error/LeakMarkError.h"
 
 #include "support/ScratchFolder.h"
 

@@ -1,5 +1,5 @@
-#include "core/MarkerEntity.h"
-#include "core/LeakMarkError.h"
+#include "core/mark/MarkerEntity.h"
+#include "core/error/LeakMarkError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/MarkerFilter.h"
+#include "core/mark/MarkerFilter.h"
 
-#include "core/MarkerEntity.h"
+#include "core/mark/MarkerEntity.h"
 
 #include <gtest/gtest.h>
 

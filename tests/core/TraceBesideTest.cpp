@@ -1,4 +1,4 @@
-#include "core/TraceBeside.h"
+#include "core/mark/TraceBeside.h"
 
 #include "support/ScratchFolder.h"
 

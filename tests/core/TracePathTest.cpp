@@ -1,5 +1,5 @@
-#include "core/TracePath.h"
-#include "core/LeakMarkError.h"
+#include "core/map/TracePath.h"
+#include "core/error/LeakMarkError.h"
 
 #include "support/ScratchFolder.h"
 

@@ -2,8 +2,8 @@
 // of the bytes before the first CR, LF or NUL, at most the line limit of them, and refuse the
 // file, naming it, exactly when that line holds no point. How a line gives its point is the
 // concern of fuzz_leak_point; here the line is read with LeakPointFromLine itself.
-#include "core/LeakMarkError.h"
-#include "core/LeakPoint.h"
+#include "core/error/LeakMarkError.h"
+#include "core/mark/LeakPoint.h"
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"

@@ -2,7 +2,7 @@
 // of the rule gives (the integer parts, truncated toward zero, of the first three blank-
 // separated numbers), refused exactly when that reading finds no point, and close to what
 // strtod makes of the same numbers.
-#include "core/LeakPoint.h"
+#include "core/mark/LeakPoint.h"
 
 #include "FuzzCheck.h"
 

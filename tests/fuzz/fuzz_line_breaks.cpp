@@ -2,7 +2,7 @@
 // fed the pieces in order, and fed one byte at a time, it must give what a plain pass over
 // the whole text gives, stop at the first NUL byte and nowhere else, and say truly whether
 // it has seen any byte and whether its output ends with a line break.
-#include "core/LineBreaks.h"
+#include "core/text/LineBreaks.h"
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"

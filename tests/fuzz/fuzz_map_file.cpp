@@ -2,9 +2,9 @@
 // corners, or refuses the file naming it and a line of it; and the hole search on what was
 // read either gives a point of finite coordinates or says it found no hole. Nothing else
 // may come out of either, and neither may crash.
-#include "core/FindHole.h"
-#include "core/LeakMarkError.h"
-#include "core/MapReader.h"
+#include "core/error/LeakMarkError.h"
+#include "core/map/FindHole.h"
+#include "core/map/MapReader.h"
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"

@@ -3,10 +3,10 @@
 // it) cut into pieces of any lengths, empty ones too, and fed one byte at a time, both must
 // come to what one pass over the whole text gives; a filter that removed nothing must give
 // back every byte; and whatever it removed, it removed whole lines.
-#include "core/LineBreaks.h"
-#include "core/MapFormatSniffer.h"
-#include "core/MarkerEntity.h"
-#include "core/MarkerFilter.h"
+#include "core/map/MapFormatSniffer.h"
+#include "core/mark/MarkerEntity.h"
+#include "core/mark/MarkerFilter.h"
+#include "core/text/LineBreaks.h"
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"

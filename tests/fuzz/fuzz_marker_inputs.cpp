@@ -3,8 +3,8 @@
 // the first offending input; and whatever it accepts must give a marker that reads back as
 // thirteen well-formed lines: key-value pairs with their text inside one pair of quotes,
 // and faces of 31 single-space-separated tokens with the box's corners, wound outward.
-#include "core/LeakMarkError.h"
-#include "core/MarkerEntity.h"
+#include "core/error/LeakMarkError.h"
+#include "core/mark/MarkerEntity.h"
 
 #include "FuzzCheck.h"
 

@@ -1,7 +1,7 @@
 // The size text, from any bytes: the three numbers must be the ones that cutting the text at
 // its first two commas and reading each piece by the number rule gives, and where a piece
 // is a plain decimal or hexadecimal number in range, the C library's reading of it.
-#include "core/LeakPoint.h"
+#include "core/mark/LeakPoint.h"
 
 #include "FuzzCheck.h"
 

@@ -1,8 +1,8 @@
 // The trace file, from any bytes: reading it either gives a path of finite points, none the
 // same as the one before it, or refuses the file naming it (and for a line of neither form,
 // a line of it). Nothing else may come out, and it may not crash.
-#include "core/LeakMarkError.h"
-#include "core/TracePath.h"
+#include "core/error/LeakMarkError.h"
+#include "core/map/TracePath.h"
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"

@@ -1,6 +1,6 @@
 #include "support/MarkedText.h"
 
-#include "core/MarkerEntity.h"
+#include "core/mark/MarkerEntity.h"
 
 namespace voidpin::testing {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/LeakPoint.h"
+#include "core/mark/LeakPoint.h"
 
 #include <cstddef>
 #include <string>

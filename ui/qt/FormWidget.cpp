@@ -1,6 +1,6 @@
 #include "ui/qt/FormWidget.h"
 
-#include "core/TraceBeside.h"
+#include "core/mark/TraceBeside.h"
 #include "ui/Layout.h"
 #include "ui/qt/FlatEdit.h"
 #include "ui/qt/Fonts.h"

@@ -1,0 +1,306 @@
+#include "core/map/FindHole.h"
+
+#include "core/error/LeakMarkError.h"
+#include "core/map/BrushIndex.h"
+#include "core/map/TracePath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace voidpin {
+namespace {
+
+using Direction = AxisDirection;
+constexpr double kEscapes = BrushIndex::kEscapes;
+
+// The path is looked at every unit, fine enough for the one-unit slits of a map on the
+// smallest grid; a path so long that this would take too many looks is looked at more
+// coarsely.
+constexpr double kSampleStep = 1.0;
+constexpr double kMostSamples = 4e6;
+
+// Portal centres and entity origins lie on whole or half units, often right on a brush face,
+// where solid and empty touch. Moving every look off those planes by a little decides which
+// side it is on without a ray ever running inside a face; of the eight ways to move, the
+// first that does not end in solid is taken, since the path runs through empty space.
+const Vec3 kOffPlanes{0.0123, 0.0217, 0.0311};
+
+Vec3 offPlanes(const BrushIndex& brushes, const Vec3& p) {
+    for (int signs = 0; signs < 8; ++signs) {
+        const Vec3 moved{p.x + (signs & 1 ? -kOffPlanes.x : kOffPlanes.x),
+                         p.y + (signs & 2 ? -kOffPlanes.y : kOffPlanes.y),
+                         p.z + (signs & 4 ? -kOffPlanes.z : kOffPlanes.z)};
+        if (!brushes.isSolid(moved))
+            return moved;
+    }
+    return p + kOffPlanes;
+}
+
+// The last point of a trace lies on the last portal, where the void begins: this far on in
+// the trace's last direction is beyond it.
+constexpr double kBeyondLastPortal = 16;
+
+// A look that runs out of the map counts as passing through a window or a hole in a ceiling,
+// not as open to the void, when somewhere along it both sides across one axis come in to
+// less than this share of their distance at the point.
+constexpr double kConstriction = 0.5;
+
+// Open in this many directions, a point is in the void whatever the looks pass through.
+constexpr int kSurelyOpen = 4;
+
+enum class Place { Solid, Inside, Void };
+
+class SpaceClassifier {
+public:
+    explicit SpaceClassifier(const BrushIndex& brushes) : m_brushes(brushes) {}
+
+    // Inside is empty space that the map's brushes close in: every look along an axis meets
+    // a brush or leaves through an opening narrower than the space round the point (a window
+    // on either side of a room, a hole in its ceiling), or one look runs out sideways (a
+    // room short of a wall). The void is open in two directions or more, or open to the sky
+    // above, as a courtyard or the notch of an L is even though walls stand round it.
+    Place classify(const Vec3& p) const {
+        if (m_brushes.isSolid(p))
+            return Place::Solid;
+        double distance[6];
+        int rawOpen = 0;
+        for (int d = 0; d < 6; ++d) {
+            distance[d] = m_brushes.distanceToSolid(p, static_cast<Direction>(d));
+            rawOpen += distance[d] >= kEscapes ? 1 : 0;
+        }
+        if (rawOpen == 0)
+            return Place::Inside;
+        if (rawOpen >= kSurelyOpen)
+            return Place::Void;
+        int open = 0;
+        bool openAbove = false;
+        for (int d = 0; d < 6; ++d) {
+            if (distance[d] < kEscapes || narrowsAlong(p, d, distance))
+                continue;
+            ++open;
+            openAbove = openAbove || d == static_cast<int>(Direction::PlusZ);
+        }
+        if (open == 0)
+            return Place::Inside;
+        if (open >= 2 || openAbove)
+            return Place::Void;
+        return Place::Inside; // open to one side only: a room short of a wall
+    }
+
+private:
+    // Whether the look from p in this direction passes, somewhere, between brushes that
+    // stand much closer on both sides than they do round p: an opening in a wall, floor or
+    // ceiling, which a room has and the sky over a courtyard has not.
+    bool narrowsAlong(const Vec3& p, int direction, const double* distance) const {
+        const int along = direction / 2;
+        const double sign = direction % 2 == 0 ? 1.0 : -1.0;
+        const Box& bounds = m_brushes.bounds();
+        Box around;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (axis == along) {
+                around.min[axis] = sign > 0 ? p[axis] : bounds.min[axis];
+                around.max[axis] = sign > 0 ? bounds.max[axis] : p[axis];
+                continue;
+            }
+            // Only a brush nearer than this share of the way to the walls round p can make
+            // the look narrower.
+            around.min[axis] =
+                std::max(bounds.min[axis], p[axis] - kConstriction * distance[2 * axis + 1]);
+            around.max[axis] =
+                std::min(bounds.max[axis], p[axis] + kConstriction * distance[2 * axis]);
+        }
+        m_stops.clear();
+        m_brushes.forEachBrushIn(around, [&](const Brush& brush) {
+            const double from = std::max(brush.bounds.min[along], around.min[along]);
+            const double to = std::min(brush.bounds.max[along], around.max[along]);
+            if (from < to)
+                m_stops.push_back((from + to) / 2);
+        });
+        std::sort(m_stops.begin(), m_stops.end());
+        m_stops.erase(std::unique(m_stops.begin(), m_stops.end()), m_stops.end());
+        for (const double stop : m_stops) {
+            Vec3 q = p;
+            q[along] = stop;
+            for (int axis = 0; axis < 3; ++axis) {
+                if (axis == along)
+                    continue;
+                const double plus = distance[2 * axis];
+                const double minus = distance[2 * axis + 1];
+                if (m_brushes.distanceToSolid(q, static_cast<Direction>(2 * axis)) <
+                        kConstriction * plus &&
+                    m_brushes.distanceToSolid(q, static_cast<Direction>(2 * axis + 1)) <
+                        kConstriction * minus)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    const BrushIndex& m_brushes;
+    mutable std::vector<double> m_stops;
+};
+
+// True when nothing solid lies on the straight line between the two points.
+bool inPlainView(const BrushIndex& brushes, const Vec3& from, const Vec3& to) {
+    const Vec3 step = to - from;
+    const double span = length(step);
+    const int looks =
+        static_cast<int>(std::ceil(span / std::max(kSampleStep, span / kMostSamples)));
+    for (int i = 0; i <= looks; ++i) {
+        const double t = looks == 0 ? 0 : static_cast<double>(i) / looks;
+        if (brushes.isSolid(offPlanes(brushes, from + step * t)))
+            return false;
+    }
+    return true;
+}
+
+// The path with the leaking entity before it when the trace starts elsewhere: the nearest
+// point entity that stands in empty space and sees the first point.
+std::vector<Vec3> pathFromEntity(const BrushIndex& brushes,
+                                 const std::vector<PointEntity>& entities,
+                                 const std::vector<Vec3>& path) {
+    const Vec3& first = path.front();
+    std::vector<std::pair<double, const PointEntity*>> byDistance;
+    byDistance.reserve(entities.size());
+    for (const auto& entity : entities) {
+        const double distance = length(entity.origin - first);
+        if (distance < 0.5)
+            return path; // the trace starts at an entity already, as qbsp's does
+        byDistance.emplace_back(distance, &entity);
+    }
+    std::sort(byDistance.begin(), byDistance.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [distance, entity] : byDistance) {
+        if (brushes.isSolid(offPlanes(brushes, entity->origin)) ||
+            !inPlainView(brushes, entity->origin, first))
+            continue;
+        std::vector<Vec3> withEntity;
+        withEntity.reserve(path.size() + 1);
+        withEntity.push_back(entity->origin);
+        withEntity.insert(withEntity.end(), path.begin(), path.end());
+        return withEntity;
+    }
+    return path;
+}
+
+// The width of the free space across the path at p: along each of the two axes most
+// across the path, the distance from brush to brush; the smaller of the two. kEscapes when
+// any of the four looks across meets no brush: that is no opening in a wall.
+double widthAcross(const BrushIndex& brushes, const Vec3& p, int alongAxis) {
+    double narrowest = kEscapes;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis == alongAxis)
+            continue;
+        const double plus = brushes.distanceToSolid(p, static_cast<Direction>(2 * axis));
+        const double minus = brushes.distanceToSolid(p, static_cast<Direction>(2 * axis + 1));
+        if (plus >= kEscapes || minus >= kEscapes)
+            return kEscapes;
+        narrowest = std::min(narrowest, plus + minus);
+    }
+    return narrowest;
+}
+
+// The inside look and the void look after it straddle one side of the opening: the void
+// may begin as the path leaves a door, or as it enters a hole in a ceiling. A designer wants
+// the marker in the opening itself, so the answer is the middle of the stretch of the path's
+// line, on both sides, that stays as narrow as the opening, across a wall at most this thick.
+constexpr double kThickestWall = 64;
+
+Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifier, Vec3 inside,
+                     Vec3 outside) {
+    // On a long path the looks lie several units apart: first close in on where the void
+    // begins between the two.
+    while (length(outside - inside) > 0.25) {
+        const Vec3 middle = (inside + outside) * 0.5;
+        const Place place = classifier.classify(offPlanes(brushes, middle));
+        if (place == Place::Solid)
+            break;
+        (place == Place::Inside ? inside : outside) = middle;
+    }
+    const Vec3 between = (inside + outside) * 0.5;
+    // The opening runs through its wall along the axis across which it is narrowest: the
+    // trace itself may slide along a face as it leaves, its points on portals.
+    int alongAxis = -1;
+    double opening = kEscapes;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double width = std::min(widthAcross(brushes, offPlanes(brushes, inside), axis),
+                                      widthAcross(brushes, offPlanes(brushes, outside), axis));
+        if (width < opening) {
+            opening = width;
+            alongAxis = axis;
+        }
+    }
+    if (alongAxis < 0)
+        return between; // not between brushes on every side: a missing wall's far side
+    Vec3 ahead;
+    ahead[alongAxis] = 1;
+    // How far the narrow stretch goes on from the inside look this way; nothing when it does
+    // not end within a wall's thickness, as along a corridor or beside a room short of a
+    // wall, which is no opening to centre in.
+    const auto reach = [&](double sign) {
+        for (double moved = 1; moved <= kThickestWall; moved += 1) {
+            const Vec3 look = offPlanes(brushes, inside + ahead * (sign * moved));
+            if (brushes.isSolid(look) || widthAcross(brushes, look, alongAxis) > opening * 1.5 + 1)
+                return moved - 1;
+        }
+        return 0.0;
+    };
+    const double back = reach(-1);
+    const double forward = reach(1);
+    if (back == 0 && forward == 0)
+        return between;
+    return inside + ahead * ((forward - back) / 2);
+}
+
+} // namespace
+
+Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string& leakPath) {
+    const LeakMarkError noHole("No hole found along the trace in " + leakPath);
+    const BrushIndex brushes(std::move(map.sealingBrushes));
+    if (brushes.empty() || trace.empty())
+        throw noHole;
+    std::vector<Vec3> path = pathFromEntity(brushes, map.pointEntities, trace);
+    if (path.size() >= 2) {
+        const Vec3 last = path.back() - path[path.size() - 2];
+        path.push_back(path.back() + last * (kBeyondLastPortal / length(last)));
+    }
+
+    double total = 0;
+    for (std::size_t i = 1; i < path.size(); ++i)
+        total += length(path[i] - path[i - 1]);
+    const double step = std::max(kSampleStep, total / kMostSamples);
+
+    // From the void end of the path back toward the entity: the first look that is inside
+    // ends the search, and the hole lies between it and the void look after it. Going this
+    // way, a room seen through two windows at once near the entity cannot end it early.
+    const SpaceClassifier classifier(brushes);
+    bool voidSeen = false;
+    bool solidSince = false; // solid lies between the look and the void look after it
+    Vec3 voidAfter;
+    const auto look = [&](const Vec3& p) {
+        const Place place = classifier.classify(offPlanes(brushes, p));
+        if (place == Place::Void) {
+            voidSeen = true;
+            solidSince = false;
+            voidAfter = p;
+        }
+        solidSince = solidSince || place == Place::Solid;
+        return place == Place::Inside && voidSeen;
+    };
+    look(path.back());
+    for (std::size_t i = path.size() - 1; i > 0; --i) {
+        const Vec3 from = path[i];
+        const Vec3 to = path[i - 1];
+        const double span = length(to - from);
+        const int looks = std::max(1, static_cast<int>(std::ceil(span / step)));
+        for (int k = 1; k <= looks; ++k) {
+            const Vec3 p = from + (to - from) * (static_cast<double>(k) / looks);
+            if (look(p))
+                return solidSince ? p : middleOfOpening(brushes, classifier, p, voidAfter);
+        }
+    }
+    throw noHole;
+}
+
+} // namespace voidpin

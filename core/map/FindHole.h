@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/map/MapGeometry.h"
+#include "core/map/MapReader.h"
+
+#include <string>
+#include <vector>
+
+namespace voidpin {
+
+// Where the leak's path leaves the map's sealed inside: a point in the opening (the gap,
+// slit or missing wall) between the last stretch of the path that lies inside the map and
+// the first that lies in the void. The path runs from the entity toward the void; when it
+// does not start at a point entity of the map, the nearest one in plain view of its first
+// point is put before it, since the compiler's first portal lies on the entity's own leaf.
+// Throws LeakMarkError "No hole found along the trace in %s" (the leak path) when the path
+// never goes from inside to the void.
+Vec3 FindHole(MapContents map, const std::vector<Vec3>& path, const std::string& leakPath);
+
+} // namespace voidpin
