@@ -68,9 +68,9 @@ int markMap(const voidpin::MarkRequest& request) {
     options.replaceEarlierMarkers = request.replaceEarlierMarkers;
     voidpin::MarkReport report;
     if (request.at == voidpin::MarkRequest::Place::Hole)
-        voidpin::MarkLeakAt(voidpin::LocateHole(leakPath, request.mapPath), request.mapPath,
-                            request.texture, request.entityClass, request.entityName,
-                            request.sizeText, options, &report);
+        voidpin::MarkLeakAt(voidpin::LocateHole(leakPath, request.mapPath, request.game),
+                            request.mapPath, request.texture, request.entityClass,
+                            request.entityName, request.sizeText, options, &report);
     else
         voidpin::MarkLeak(leakPath, request.mapPath, request.texture, request.entityClass,
                           request.entityName, request.sizeText, options, &report);
@@ -79,7 +79,7 @@ int markMap(const voidpin::MarkRequest& request) {
 }
 
 int locateHole(const voidpin::MarkRequest& request) {
-    const auto hole = voidpin::LocateHole(leakPathFor(request), request.mapPath);
+    const auto hole = voidpin::LocateHole(leakPathFor(request), request.mapPath, request.game);
     const std::string text =
         std::to_string(hole.x) + " " + std::to_string(hole.y) + " " + std::to_string(hole.z) + "\n";
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
