@@ -19,7 +19,7 @@ LEAST_HITS = {
     "leak-bench": 72,
     "leak-bench-q2q3": 55,
     "leak-bench-sealers": 60,
-    "leak-bench-real": 54,
+    "leak-bench-real": 61,
 }
 
 # Box-room sets: each case holds one folder a compiler, the map beside its traces.

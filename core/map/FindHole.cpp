@@ -2,10 +2,12 @@
 
 #include "core/error/LeakMarkError.h"
 #include "core/map/BrushIndex.h"
+#include "core/map/SpaceGrid.h"
 #include "core/map/TracePath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace voidpin {
@@ -277,29 +279,16 @@ std::vector<Vec3> fromTheEntity(const BrushIndex& brushes, const SpaceClassifier
     return trace;
 }
 
-} // namespace
-
-Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string& leakPath) {
-    const LeakMarkError noHole("No hole found along the trace in " + leakPath);
-    const BrushIndex brushes(std::move(map.sealingBrushes));
-    if (brushes.empty() || trace.empty())
-        throw noHole;
-    const SpaceClassifier classifier(brushes);
-    std::vector<Vec3> path = pathFromEntity(
-        brushes, map.pointEntities, fromTheEntity(brushes, classifier, map.pointEntities, trace));
-    if (path.size() >= 2) {
-        const Vec3 last = path.back() - path[path.size() - 2];
-        path.push_back(path.back() + last * (kBeyondLastPortal / length(last)));
-    }
-
+// From the void end of the path back toward the entity: the first look that is inside
+// ends the search, and the hole lies between it and the void look after it. Going this
+// way, a room seen through two windows at once near the entity cannot end it early.
+std::optional<Vec3> scanFromVoidEnd(const BrushIndex& brushes, const SpaceClassifier& classifier,
+                                    const std::vector<Vec3>& path) {
     double total = 0;
     for (std::size_t i = 1; i < path.size(); ++i)
         total += length(path[i] - path[i - 1]);
     const double step = std::max(kSampleStep, total / kMostSamples);
 
-    // From the void end of the path back toward the entity: the first look that is inside
-    // ends the search, and the hole lies between it and the void look after it. Going this
-    // way, a room seen through two windows at once near the entity cannot end it early.
     bool voidSeen = false;
     bool solidSince = false; // solid lies between the look and the void look after it
     Vec3 voidAfter;
@@ -325,7 +314,202 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
                 return solidSince ? p : middleOfOpening(brushes, classifier, p, voidAfter);
         }
     }
-    throw noHole;
+    return std::nullopt;
+}
+
+// With fewer entities than this standing where the leak reaches, where they stand says too
+// little of where the map's inside is.
+constexpr int kEntitiesToTellTheInside = 4;
+
+// Where the path crosses from the entities' side of the map to the void's, as the whole map
+// tells it: a ball from beyond the map just too wide to reach any entity sweeps the void up
+// to the opening. The stretch of the path round the first look it sweeps, and the narrowest
+// place there.
+struct CrossingStretch {
+    std::vector<Vec3> path;
+    Vec3 narrowest;
+};
+
+std::optional<CrossingStretch> crossingStretch(SpaceGrid& grid, const std::vector<Vec3>& path) {
+    if (grid.entitiesWithAWayOut() < kEntitiesToTellTheInside)
+        return std::nullopt;
+    grid.sweep(grid.widestBallReachingAnEntity() + 1);
+    struct Look {
+        Vec3 p;
+        std::size_t segment; // the look lies on path[segment] .. path[segment + 1]
+        int clearance;
+    };
+    std::vector<Look> looks;
+    const double step = grid.cubeSize() / 2;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const Vec3 from = path[i];
+        const Vec3 to = path[i + 1];
+        const int count = std::max(1, static_cast<int>(std::ceil(length(to - from) / step)));
+        for (int k = 0; k < count; ++k) {
+            const Vec3 p = from + (to - from) * (static_cast<double>(k) / count);
+            looks.push_back({p, i, grid.clearance(p)});
+        }
+    }
+    std::size_t firstSwept = looks.size();
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        if (looks[i].clearance > 0 && grid.swept(looks[i].p)) {
+            firstSwept = i;
+            break;
+        }
+    if (firstSwept == 0 || firstSwept == looks.size())
+        return std::nullopt;
+    // The opening lies between the last look the ball cannot reach and the first it can.
+    const std::size_t lastInside = firstSwept > 2 ? firstSwept - 3 : 0;
+    const std::size_t lastLook = std::min(looks.size() - 1, firstSwept + 2);
+    CrossingStretch stretch;
+    stretch.path.push_back(looks[lastInside].p);
+    for (std::size_t s = looks[lastInside].segment + 1; s <= looks[lastLook].segment; ++s)
+        stretch.path.push_back(path[s]);
+    stretch.path.push_back(looks[lastLook].p);
+    std::size_t narrowest = firstSwept;
+    for (std::size_t i = lastInside; i <= firstSwept; ++i)
+        if (looks[i].clearance > 0 &&
+            (looks[narrowest].clearance == 0 || looks[i].clearance < looks[narrowest].clearance))
+            narrowest = i;
+    stretch.narrowest = looks[narrowest].p;
+    return stretch;
+}
+
+// The box an opening at q would take to fill: across it from wall to wall, through it a
+// little either side of q. It goes through along the axis whose walls stand farthest apart.
+Box openingBox(const BrushIndex& brushes, const Vec3& q, double thickness) {
+    constexpr double kWidest = 4096;
+    const Vec3 p = offPlanes(brushes, q);
+    double minus[3], plus[3];
+    int through = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        plus[axis] =
+            std::min(kWidest, brushes.distanceToSolid(p, static_cast<Direction>(2 * axis)));
+        minus[axis] =
+            std::min(kWidest, brushes.distanceToSolid(p, static_cast<Direction>(2 * axis + 1)));
+        if (plus[axis] + minus[axis] > plus[through] + minus[through])
+            through = axis;
+    }
+    Box box;
+    for (int axis = 0; axis < 3; ++axis) {
+        const bool across = axis != through;
+        box.min[axis] = p[axis] - (across ? minus[axis] : thickness);
+        box.max[axis] = p[axis] + (across ? plus[axis] : thickness);
+    }
+    return box;
+}
+
+// The opening the path leaves the entities' side through, near the place it crosses to the
+// void's side or anywhere up to a little past it: of the path's looks, the one whose opening box is
+// narrowest and still cuts every entity off, taken at the middle of the box. Only the narrowest few
+// boxes are tried, each look in a box already tried passed over.
+std::optional<Vec3> narrowestSealingOpening(const BrushIndex& brushes, const SpaceGrid& grid,
+                                            const std::vector<Vec3>& path, const Vec3& crossing,
+                                            bool nearCrossingOnly) {
+    const double reach = 8 * grid.cubeSize();
+    const double step = grid.cubeSize() / 2;
+    struct Candidate {
+        double area;
+        Vec3 middle;
+        Box box;
+    };
+    std::vector<Candidate> candidates;
+    bool crossingReached = false;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const Vec3 from = path[i];
+        const Vec3 to = path[i + 1];
+        const int count = std::max(1, static_cast<int>(std::ceil(length(to - from) / step)));
+        for (int k = 0; k < count; ++k) {
+            const Vec3 p = from + (to - from) * (static_cast<double>(k) / count);
+            if (length(p - crossing) <= reach)
+                crossingReached = true;
+            else if (crossingReached)
+                break;
+            else if (nearCrossingOnly)
+                continue;
+            if (brushes.isSolid(offPlanes(brushes, p)))
+                continue;
+            const Box box = openingBox(brushes, p, grid.cubeSize());
+            double area = 1;
+            Vec3 middle = p;
+            for (int axis = 0; axis < 3; ++axis) {
+                const double span = box.max[axis] - box.min[axis];
+                if (span > 2 * grid.cubeSize() + 1e-9) {
+                    area *= span;
+                    middle[axis] = (box.min[axis] + box.max[axis]) / 2;
+                }
+            }
+            candidates.push_back({area, middle, box});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.area < b.area; });
+    constexpr int kMostTried = 6;
+    std::vector<Box> tried;
+    for (const auto& candidate : candidates) {
+        const auto inTried = [&](const Box& box) {
+            for (int axis = 0; axis < 3; ++axis)
+                if (candidate.middle[axis] < box.min[axis] ||
+                    candidate.middle[axis] > box.max[axis])
+                    return false;
+            return true;
+        };
+        if (std::any_of(tried.begin(), tried.end(), inTried))
+            continue;
+        if (grid.boxCutsOffEveryEntity(candidate.box))
+            return candidate.middle;
+        tried.push_back(candidate.box);
+        if (static_cast<int>(tried.size()) == kMostTried)
+            break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string& leakPath) {
+    const LeakMarkError noHole("No hole found along the trace in " + leakPath);
+    const BrushIndex brushes(std::move(map.sealingBrushes));
+    if (brushes.empty() || trace.empty())
+        throw noHole;
+    const SpaceClassifier classifier(brushes);
+    std::vector<Vec3> path = pathFromEntity(
+        brushes, map.pointEntities, fromTheEntity(brushes, classifier, map.pointEntities, trace));
+    if (path.size() >= 2) {
+        const Vec3 last = path.back() - path[path.size() - 2];
+        path.push_back(path.back() + last * (kBeyondLastPortal / length(last)));
+    }
+
+    // Looks along the axes from points of the path tell inside from void well in rooms of
+    // boxes. With enough entities the map as a whole tells more: the looks' answer is kept
+    // when filling its opening would cut every entity off from the void; else the place the
+    // path crosses from the entities' side to the void's, when filling that would.
+    std::vector<Vec3> origins;
+    origins.reserve(map.pointEntities.size() + 1);
+    for (const auto& entity : map.pointEntities)
+        origins.push_back(entity.origin);
+    origins.push_back(path.front());
+    SpaceGrid grid(brushes.brushes(), origins);
+    const auto local = scanFromVoidEnd(brushes, classifier, path);
+    if (grid.entitiesWithAWayOut() < kEntitiesToTellTheInside)
+        return local ? *local : throw noHole;
+    const auto seals = [&](const Vec3& q) {
+        return grid.boxCutsOffEveryEntity(openingBox(brushes, q, grid.cubeSize()));
+    };
+    if (local && seals(*local))
+        return *local;
+    if (const auto stretch = crossingStretch(grid, path)) {
+        const Vec3 crossing =
+            scanFromVoidEnd(brushes, classifier, stretch->path).value_or(stretch->narrowest);
+        // Near the crossing first, then anywhere on the way there.
+        for (const bool nearOnly : {true, false})
+            if (const auto opening =
+                    narrowestSealingOpening(brushes, grid, path, crossing, nearOnly))
+                return *opening;
+        if (!local)
+            return crossing;
+    }
+    return local ? *local : throw noHole;
 }
 
 } // namespace voidpin

@@ -128,6 +128,39 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
     }
 }
 
+// Outside the hole in the east wall, a pocket of void between the wall and an outer wall,
+// roofed and floored, open at both ends, with posts far beyond its ends: looks along the
+// axes from inside it meet a brush every way, as from a room.
+std::string roomWithPocketOutside(const std::string& entities) {
+    const std::string eastWallWithHole = boxBrush(256, 0, 0, 272, 96, 128) +
+                                         boxBrush(256, 160, 0, 272, 256, 128) +
+                                         boxBrush(256, 96, 96, 272, 160, 128);
+    const std::string pocket = boxBrush(336, -16, -32, 352, 272, 160) +   // outer wall
+                               boxBrush(272, -16, -32, 336, 272, -16) +   // floor
+                               boxBrush(272, -16, 144, 352, 272, 160) +   // roof
+                               boxBrush(272, -300, -32, 352, -284, 160) + // far posts
+                               boxBrush(272, 540, -32, 352, 556, 160);
+    return roomMap(eastWallWithHole + pocket, kNorthWall, kCeiling, entities);
+}
+
+TEST(FindHole, WhereTheEntitiesStandTellsTheInsideWhenTheLooksCannot) {
+    std::string lights;
+    for (const char* origin : {"64 64 96", "192 64 96", "64 192 96", "192 192 96"})
+        lights +=
+            entity("\"classname\" \"light\"\r\n\"origin\" \"" + std::string(origin) + "\"\r\n");
+    const std::vector<Vec3> trace = {
+        {64, 128, 64}, {264, 128, 48}, {304, 128, 48}, {304, -150, 48}, {304, -150, 400}};
+    const Box hole{{256, 96, 0}, {272, 160, 96}};
+    ScratchFolder folder;
+    const Vec3 found = FindHole(ReadMap(folder.write("lit.map", roomWithPocketOutside(lights))),
+                                trace, "trace.pts");
+    expectWithin(found, hole, 16);
+    // Without the entities, the looks alone take the pocket for a room.
+    const Vec3 unlit =
+        FindHole(ReadMap(folder.write("unlit.map", roomWithPocketOutside(""))), trace, "t.pts");
+    EXPECT_GT(unlit.x, hole.max.x + 16);
+}
+
 TEST(FindHole, FailsRatherThanGuess) {
     ScratchFolder folder;
     const std::string sealed = folder.write("sealed.map", roomMap(kEastWall, kNorthWall, kCeiling));

@@ -1,0 +1,288 @@
+#include "core/map/SpaceGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace voidpin {
+namespace {
+
+// Enough cubes to see rooms and the walls between them on a large map, few enough to fill
+// and search in a fraction of a second.
+constexpr double kMostCubes = 2e6;
+constexpr double kSmallestCube = 8;
+// Cubes of open void round the brushes.
+constexpr int kMargin = 2;
+// How far round an entity a ball from beyond the map is looked for, in cubes.
+constexpr int kBallSearch = 24;
+
+} // namespace
+
+SpaceGrid::SpaceGrid(const std::vector<Brush>& brushes, const std::vector<Vec3>& entityOrigins) {
+    if (brushes.empty()) {
+        m_clearance.assign(1, kFar);
+        m_wayOut.assign(1, kFar);
+        return;
+    }
+    Box bounds = brushes.front().bounds;
+    for (const auto& brush : brushes)
+        for (int axis = 0; axis < 3; ++axis) {
+            bounds.min[axis] = std::min(bounds.min[axis], brush.bounds.min[axis]);
+            bounds.max[axis] = std::max(bounds.max[axis], brush.bounds.max[axis]);
+        }
+    double volume = 1;
+    for (int axis = 0; axis < 3; ++axis)
+        volume *= bounds.max[axis] - bounds.min[axis] + 2 * kMargin * kSmallestCube;
+    m_size = std::max(kSmallestCube, std::cbrt(volume / kMostCubes));
+    std::size_t total = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        m_origin[axis] = bounds.min[axis] - kMargin * m_size;
+        m_count[axis] =
+            static_cast<int>(std::ceil((bounds.max[axis] - bounds.min[axis]) / m_size)) +
+            2 * kMargin;
+        total *= static_cast<std::size_t>(m_count[axis]);
+    }
+    m_clearance.assign(total, kFar);
+    for (const auto& brush : brushes)
+        rasterise(brush);
+    measureClearance();
+    measureWaysOut();
+
+    for (const auto& origin : entityOrigins) {
+        if (!holds(origin) || m_wayOut[indexOf(origin)] == 0)
+            continue;
+        m_entitiesOut.push_back(static_cast<std::uint32_t>(indexOf(origin)));
+        m_widestBallReachingAnEntity =
+            std::max(m_widestBallReachingAnEntity, widestBallReaching(origin));
+    }
+}
+
+bool SpaceGrid::holds(const Vec3& p) const {
+    for (int axis = 0; axis < 3; ++axis) {
+        const double cube = std::floor((p[axis] - m_origin[axis]) / m_size);
+        if (!(cube >= 0 && cube < m_count[axis]))
+            return false;
+    }
+    return true;
+}
+
+std::size_t SpaceGrid::indexOf(const Vec3& p) const {
+    std::size_t cube[3];
+    for (int axis = 0; axis < 3; ++axis)
+        cube[axis] = static_cast<std::size_t>(std::floor((p[axis] - m_origin[axis]) / m_size));
+    return (cube[2] * m_count[1] + cube[1]) * m_count[0] + cube[0];
+}
+
+void SpaceGrid::cubeOf(std::size_t cube, int at[3]) const {
+    at[0] = static_cast<int>(cube % m_count[0]);
+    at[1] = static_cast<int>((cube / m_count[0]) % m_count[1]);
+    at[2] = static_cast<int>(cube / (static_cast<std::size_t>(m_count[0]) * m_count[1]));
+}
+
+template <typename Visit> void SpaceGrid::forEachNeighbour(std::size_t cube, Visit&& visit) const {
+    int at[3];
+    cubeOf(cube, at);
+    std::size_t stride = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (at[axis] > 0)
+            visit(cube - stride);
+        if (at[axis] + 1 < m_count[axis])
+            visit(cube + stride);
+        stride *= static_cast<std::size_t>(m_count[axis]);
+    }
+}
+
+template <typename Visit> void SpaceGrid::forEachBorderCube(Visit&& visit) const {
+    std::size_t cube = 0;
+    for (int z = 0; z < m_count[2]; ++z)
+        for (int y = 0; y < m_count[1]; ++y)
+            for (int x = 0; x < m_count[0]; ++x, ++cube)
+                if (x == 0 || y == 0 || z == 0 || x == m_count[0] - 1 || y == m_count[1] - 1 ||
+                    z == m_count[2] - 1)
+                    visit(cube);
+}
+
+void SpaceGrid::rasterise(const Brush& brush) {
+    // The cubes the brush's bounds reach into by more than a hair; for a brush not bounded by
+    // the axes alone, only those that none of its planes leaves wholly outside.
+    constexpr double kHair = 1e-3;
+    int low[3], high[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        const double from = (brush.bounds.min[axis] - m_origin[axis] + kHair) / m_size;
+        const double to = (brush.bounds.max[axis] - m_origin[axis] - kHair) / m_size;
+        low[axis] = std::max(0, static_cast<int>(std::floor(from)));
+        high[axis] = std::min(m_count[axis] - 1, static_cast<int>(std::floor(to)));
+        if (high[axis] < low[axis])
+            return;
+    }
+    bool axesOnly = true;
+    for (const auto& plane : brush.planes) {
+        int axes = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            axes += std::fabs(plane.normal[axis]) > 1e-9 ? 1 : 0;
+        axesOnly = axesOnly && axes == 1;
+    }
+    const double half = m_size / 2;
+    for (int z = low[2]; z <= high[2]; ++z)
+        for (int y = low[1]; y <= high[1]; ++y)
+            for (int x = low[0]; x <= high[0]; ++x) {
+                const Vec3 centre{m_origin.x + (x + 0.5) * m_size, m_origin.y + (y + 0.5) * m_size,
+                                  m_origin.z + (z + 0.5) * m_size};
+                const bool overlaps =
+                    axesOnly ||
+                    std::all_of(brush.planes.begin(), brush.planes.end(), [&](const Plane& plane) {
+                        const double reach =
+                            half * (std::fabs(plane.normal.x) + std::fabs(plane.normal.y) +
+                                    std::fabs(plane.normal.z));
+                        return plane.signedDistance(centre) - reach < -kHair;
+                    });
+                if (overlaps)
+                    m_clearance[(static_cast<std::size_t>(z) * m_count[1] + y) * m_count[0] + x] =
+                        0;
+            }
+}
+
+void SpaceGrid::measureClearance() {
+    // Steps between face neighbours, from every solid cube at once.
+    std::vector<std::uint32_t> front, next;
+    for (std::size_t i = 0; i < m_clearance.size(); ++i)
+        if (m_clearance[i] == 0)
+            front.push_back(static_cast<std::uint32_t>(i));
+    for (int distance = 1; !front.empty() && distance < kFar; ++distance) {
+        next.clear();
+        for (const std::uint32_t cube : front)
+            forEachNeighbour(cube, [&](std::size_t neighbour) {
+                if (m_clearance[neighbour] > distance) {
+                    m_clearance[neighbour] = static_cast<std::uint8_t>(distance);
+                    next.push_back(static_cast<std::uint32_t>(neighbour));
+                }
+            });
+        front.swap(next);
+    }
+}
+
+std::uint8_t SpaceGrid::widthAt(std::size_t cube) const {
+    int at[3];
+    cubeOf(cube, at);
+    for (int axis = 0; axis < 3; ++axis)
+        if (at[axis] < kMargin || at[axis] >= m_count[axis] - kMargin)
+            return kFar;
+    return m_clearance[cube];
+}
+
+void SpaceGrid::measureWaysOut() {
+    // Widest first from beyond the map: a cube is final when taken from the highest bucket
+    // that still holds it.
+    m_wayOut.assign(m_clearance.size(), 0);
+    std::vector<std::vector<std::uint32_t>> buckets(kFar + 1);
+    forEachBorderCube([&](std::size_t cube) {
+        m_wayOut[cube] = kFar;
+        buckets[kFar].push_back(static_cast<std::uint32_t>(cube));
+    });
+    for (int level = kFar; level > 0; --level) {
+        auto& bucket = buckets[level];
+        while (!bucket.empty()) {
+            const std::uint32_t cube = bucket.back();
+            bucket.pop_back();
+            if (m_wayOut[cube] != level)
+                continue;
+            forEachNeighbour(cube, [&](std::size_t neighbour) {
+                const auto width = std::min(static_cast<std::uint8_t>(level), widthAt(neighbour));
+                if (width > m_wayOut[neighbour]) {
+                    m_wayOut[neighbour] = width;
+                    buckets[width].push_back(static_cast<std::uint32_t>(neighbour));
+                }
+            });
+        }
+    }
+}
+
+int SpaceGrid::widestBallReaching(const Vec3& p) const {
+    // A ball of radius r centred on a cube whose way out and clearance are both wider than r
+    // comes in from beyond the map and covers every cube up to r steps from its centre.
+    const int cx = static_cast<int>(std::floor((p.x - m_origin.x) / m_size));
+    const int cy = static_cast<int>(std::floor((p.y - m_origin.y) / m_size));
+    const int cz = static_cast<int>(std::floor((p.z - m_origin.z) / m_size));
+    int widest = 0;
+    for (int z = std::max(0, cz - kBallSearch); z <= std::min(m_count[2] - 1, cz + kBallSearch);
+         ++z)
+        for (int y = std::max(0, cy - kBallSearch); y <= std::min(m_count[1] - 1, cy + kBallSearch);
+             ++y) {
+            const int zy = std::abs(z - cz) + std::abs(y - cy);
+            if (zy > kBallSearch)
+                continue;
+            const std::size_t row = (static_cast<std::size_t>(z) * m_count[1] + y) * m_count[0];
+            for (int x = std::max(0, cx - kBallSearch);
+                 x <= std::min(m_count[0] - 1, cx + kBallSearch); ++x) {
+                const int fits = std::min(m_wayOut[row + x], m_clearance[row + x]) - 1;
+                if (zy + std::abs(x - cx) <= fits)
+                    widest = std::max(widest, fits);
+            }
+        }
+    return widest;
+}
+
+void SpaceGrid::sweep(int radius) {
+    m_swept.assign(m_clearance.size(), 0);
+    std::vector<std::uint32_t> front, next;
+    for (std::size_t i = 0; i < m_wayOut.size(); ++i)
+        if (m_wayOut[i] > radius && m_clearance[i] > radius) {
+            m_swept[i] = 1;
+            front.push_back(static_cast<std::uint32_t>(i));
+        }
+    for (int distance = 1; distance <= radius && !front.empty(); ++distance) {
+        next.clear();
+        for (const std::uint32_t cube : front)
+            forEachNeighbour(cube, [&](std::size_t neighbour) {
+                if (!m_swept[neighbour] && m_clearance[neighbour] > 0) {
+                    m_swept[neighbour] = 1;
+                    next.push_back(static_cast<std::uint32_t>(neighbour));
+                }
+            });
+        front.swap(next);
+    }
+}
+
+bool SpaceGrid::boxCutsOffEveryEntity(const Box& box) const {
+    if (m_entitiesOut.empty())
+        return false;
+    int low[3], high[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = static_cast<int>(std::floor((box.min[axis] - m_origin[axis]) / m_size));
+        high[axis] = static_cast<int>(std::floor((box.max[axis] - m_origin[axis]) / m_size));
+    }
+    const auto stoppedUp = [&](std::size_t cube) {
+        if (m_clearance[cube] == 0)
+            return true;
+        int at[3];
+        cubeOf(cube, at);
+        for (int axis = 0; axis < 3; ++axis)
+            if (at[axis] < low[axis] || at[axis] > high[axis])
+                return false;
+        return true;
+    };
+    enum : std::uint8_t { Unseen, Seen, Entity };
+    std::vector<std::uint8_t> state(m_clearance.size(), Unseen);
+    for (const std::uint32_t cube : m_entitiesOut)
+        state[cube] = Entity;
+    std::vector<std::uint32_t> front;
+    forEachBorderCube([&](std::size_t cube) {
+        state[cube] = Seen;
+        front.push_back(static_cast<std::uint32_t>(cube));
+    });
+    bool entityReached = false;
+    while (!front.empty() && !entityReached) {
+        const std::uint32_t cube = front.back();
+        front.pop_back();
+        forEachNeighbour(cube, [&](std::size_t neighbour) {
+            if (state[neighbour] == Seen || stoppedUp(neighbour))
+                return;
+            entityReached = entityReached || state[neighbour] == Entity;
+            state[neighbour] = Seen;
+            front.push_back(static_cast<std::uint32_t>(neighbour));
+        });
+    }
+    return !entityReached;
+}
+
+} // namespace voidpin
