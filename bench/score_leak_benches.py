@@ -3,7 +3,9 @@
 hole is known: a hit is a point inside the hole's box grown by 16 units on every side. Prints
 hits per set, game and trace beside the trace's first point, and the slowest answer.
 
-    score_leak_benches.py MARK SHARED [--check] [--misses]
+    score_leak_benches.py MARK SHARED [--check] [--misses] [--serial]
+
+--serial runs one answer at a time, for timings that mean something.
 """
 import json
 import os
@@ -80,6 +82,7 @@ def main():
     arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
     check = "--check" in sys.argv
     show_misses = "--misses" in sys.argv
+    workers = 1 if "--serial" in sys.argv else (os.cpu_count() or 2)
     mark, shared = arguments
     failed = False
     slowest = (0.0, "")
@@ -91,7 +94,7 @@ def main():
         with open(truth_path) as file:
             truth = json.load(file)
         wanted = list(answers_wanted(shared, name, truth))
-        with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        with ThreadPoolExecutor(max_workers=workers) as pool:
             results = list(pool.map(lambda w: locate(mark, w[3], w[4]), wanted))
         groups = {}
         total_hits = 0

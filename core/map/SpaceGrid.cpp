@@ -14,7 +14,7 @@ constexpr double kSmallestCube = 8;
 // Cubes of open void round the brushes.
 constexpr int kMargin = 2;
 // How far round an entity a ball from beyond the map is looked for, in cubes.
-constexpr int kBallSearch = 24;
+constexpr int kBallSearch = 16;
 
 } // namespace
 
@@ -30,22 +30,39 @@ SpaceGrid::SpaceGrid(const std::vector<Brush>& brushes, const std::vector<Vec3>&
             bounds.min[axis] = std::min(bounds.min[axis], brush.bounds.min[axis]);
             bounds.max[axis] = std::max(bounds.max[axis], brush.bounds.max[axis]);
         }
+    // The brushes, the margin of void round them, and one layer of solid round everything,
+    // so that no walk over neighbours leaves the grid.
+    constexpr int kRound = kMargin + 1;
     double volume = 1;
     for (int axis = 0; axis < 3; ++axis)
-        volume *= bounds.max[axis] - bounds.min[axis] + 2 * kMargin * kSmallestCube;
+        volume *= bounds.max[axis] - bounds.min[axis] + 2 * kRound * kSmallestCube;
     m_size = std::max(kSmallestCube, std::cbrt(volume / kMostCubes));
     std::size_t total = 1;
     for (int axis = 0; axis < 3; ++axis) {
-        m_origin[axis] = bounds.min[axis] - kMargin * m_size;
+        m_origin[axis] = bounds.min[axis] - kRound * m_size;
         m_count[axis] =
             static_cast<int>(std::ceil((bounds.max[axis] - bounds.min[axis]) / m_size)) +
-            2 * kMargin;
+            2 * kRound;
         total *= static_cast<std::size_t>(m_count[axis]);
     }
     m_clearance.assign(total, kFar);
     for (const auto& brush : brushes)
         rasterise(brush);
     measureClearance();
+    m_width = m_clearance;
+    std::size_t cube = 0;
+    for (int z = 0; z < m_count[2]; ++z)
+        for (int y = 0; y < m_count[1]; ++y)
+            for (int x = 0; x < m_count[0]; ++x, ++cube) {
+                const int at[3] = {x, y, z};
+                int depth = kFar;
+                for (int axis = 0; axis < 3; ++axis)
+                    depth = std::min({depth, at[axis], m_count[axis] - 1 - at[axis]});
+                if (depth == 0)
+                    m_clearance[cube] = m_width[cube] = 0;
+                else if (depth <= kMargin)
+                    m_width[cube] = kFar; // beyond the brushes a way is as wide as can be
+            }
     measureWaysOut();
 
     for (const auto& origin : entityOrigins) {
@@ -80,6 +97,19 @@ void SpaceGrid::cubeOf(std::size_t cube, int at[3]) const {
 }
 
 template <typename Visit> void SpaceGrid::forEachNeighbour(std::size_t cube, Visit&& visit) const {
+    // Walks start inside the layer of solid round the grid: every neighbour exists.
+    const std::size_t strideY = static_cast<std::size_t>(m_count[0]);
+    const std::size_t strideZ = strideY * static_cast<std::size_t>(m_count[1]);
+    visit(cube - 1);
+    visit(cube + 1);
+    visit(cube - strideY);
+    visit(cube + strideY);
+    visit(cube - strideZ);
+    visit(cube + strideZ);
+}
+
+template <typename Visit>
+void SpaceGrid::forEachNeighbourWithin(std::size_t cube, Visit&& visit) const {
     int at[3];
     cubeOf(cube, at);
     std::size_t stride = 1;
@@ -93,13 +123,12 @@ template <typename Visit> void SpaceGrid::forEachNeighbour(std::size_t cube, Vis
 }
 
 template <typename Visit> void SpaceGrid::forEachBorderCube(Visit&& visit) const {
-    std::size_t cube = 0;
-    for (int z = 0; z < m_count[2]; ++z)
-        for (int y = 0; y < m_count[1]; ++y)
-            for (int x = 0; x < m_count[0]; ++x, ++cube)
-                if (x == 0 || y == 0 || z == 0 || x == m_count[0] - 1 || y == m_count[1] - 1 ||
-                    z == m_count[2] - 1)
-                    visit(cube);
+    for (int z = 1; z < m_count[2] - 1; ++z)
+        for (int y = 1; y < m_count[1] - 1; ++y)
+            for (int x = 1; x < m_count[0] - 1; ++x)
+                if (x == 1 || y == 1 || z == 1 || x == m_count[0] - 2 || y == m_count[1] - 2 ||
+                    z == m_count[2] - 2)
+                    visit((static_cast<std::size_t>(z) * m_count[1] + y) * m_count[0] + x);
 }
 
 void SpaceGrid::rasterise(const Brush& brush) {
@@ -151,7 +180,7 @@ void SpaceGrid::measureClearance() {
     for (int distance = 1; !front.empty() && distance < kFar; ++distance) {
         next.clear();
         for (const std::uint32_t cube : front)
-            forEachNeighbour(cube, [&](std::size_t neighbour) {
+            forEachNeighbourWithin(cube, [&](std::size_t neighbour) {
                 if (m_clearance[neighbour] > distance) {
                     m_clearance[neighbour] = static_cast<std::uint8_t>(distance);
                     next.push_back(static_cast<std::uint32_t>(neighbour));
@@ -159,15 +188,6 @@ void SpaceGrid::measureClearance() {
             });
         front.swap(next);
     }
-}
-
-std::uint8_t SpaceGrid::widthAt(std::size_t cube) const {
-    int at[3];
-    cubeOf(cube, at);
-    for (int axis = 0; axis < 3; ++axis)
-        if (at[axis] < kMargin || at[axis] >= m_count[axis] - kMargin)
-            return kFar;
-    return m_clearance[cube];
 }
 
 void SpaceGrid::measureWaysOut() {
@@ -187,7 +207,7 @@ void SpaceGrid::measureWaysOut() {
             if (m_wayOut[cube] != level)
                 continue;
             forEachNeighbour(cube, [&](std::size_t neighbour) {
-                const auto width = std::min(static_cast<std::uint8_t>(level), widthAt(neighbour));
+                const auto width = std::min(static_cast<std::uint8_t>(level), m_width[neighbour]);
                 if (width > m_wayOut[neighbour]) {
                     m_wayOut[neighbour] = width;
                     buckets[width].push_back(static_cast<std::uint32_t>(neighbour));
@@ -251,23 +271,21 @@ bool SpaceGrid::boxCutsOffEveryEntity(const Box& box) const {
         low[axis] = static_cast<int>(std::floor((box.min[axis] - m_origin[axis]) / m_size));
         high[axis] = static_cast<int>(std::floor((box.max[axis] - m_origin[axis]) / m_size));
     }
-    const auto stoppedUp = [&](std::size_t cube) {
-        if (m_clearance[cube] == 0)
-            return true;
-        int at[3];
-        cubeOf(cube, at);
-        for (int axis = 0; axis < 3; ++axis)
-            if (at[axis] < low[axis] || at[axis] > high[axis])
-                return false;
-        return true;
-    };
-    enum : std::uint8_t { Unseen, Seen, Entity };
-    std::vector<std::uint8_t> state(m_clearance.size(), Unseen);
+    enum : std::uint8_t { Open, Closed, Entity };
+    std::vector<std::uint8_t> state(m_clearance.size(), Open);
+    for (std::size_t i = 0; i < state.size(); ++i)
+        if (m_clearance[i] == 0)
+            state[i] = Closed;
+    for (int z = std::max(low[2], 0); z <= std::min(high[2], m_count[2] - 1); ++z)
+        for (int y = std::max(low[1], 0); y <= std::min(high[1], m_count[1] - 1); ++y)
+            for (int x = std::max(low[0], 0); x <= std::min(high[0], m_count[0] - 1); ++x)
+                state[(static_cast<std::size_t>(z) * m_count[1] + y) * m_count[0] + x] = Closed;
     for (const std::uint32_t cube : m_entitiesOut)
-        state[cube] = Entity;
+        if (state[cube] == Open)
+            state[cube] = Entity;
     std::vector<std::uint32_t> front;
     forEachBorderCube([&](std::size_t cube) {
-        state[cube] = Seen;
+        state[cube] = Closed;
         front.push_back(static_cast<std::uint32_t>(cube));
     });
     bool entityReached = false;
@@ -275,10 +293,10 @@ bool SpaceGrid::boxCutsOffEveryEntity(const Box& box) const {
         const std::uint32_t cube = front.back();
         front.pop_back();
         forEachNeighbour(cube, [&](std::size_t neighbour) {
-            if (state[neighbour] == Seen || stoppedUp(neighbour))
+            if (state[neighbour] == Closed)
                 return;
             entityReached = entityReached || state[neighbour] == Entity;
-            state[neighbour] = Seen;
+            state[neighbour] = Closed;
             front.push_back(static_cast<std::uint32_t>(neighbour));
         });
     }

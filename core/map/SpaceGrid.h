@@ -42,12 +42,11 @@ private:
     std::size_t indexOf(const Vec3& p) const;
     void cubeOf(std::size_t cube, int at[3]) const;
     template <typename Visit> void forEachNeighbour(std::size_t cube, Visit&& visit) const;
+    template <typename Visit> void forEachNeighbourWithin(std::size_t cube, Visit&& visit) const;
     template <typename Visit> void forEachBorderCube(Visit&& visit) const;
 
     void rasterise(const Brush& brush);
     void measureClearance();
-    // How wide a way through the cube may be: its clearance, or any width beyond the brushes.
-    std::uint8_t widthAt(std::size_t cube) const;
     void measureWaysOut();
     int widestBallReaching(const Vec3& p) const;
 
@@ -55,6 +54,8 @@ private:
     double m_size = 1;
     int m_count[3] = {1, 1, 1};
     std::vector<std::uint8_t> m_clearance;
+    // How wide a way through the cube may be: its clearance, or any width beyond the brushes.
+    std::vector<std::uint8_t> m_width;
     std::vector<std::uint8_t> m_wayOut; // the widest way's narrowest clearance
     std::vector<std::uint8_t> m_swept;
     std::vector<std::uint32_t> m_entitiesOut;
