@@ -473,6 +473,11 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
     if (brushes.empty() || trace.empty())
         throw noHole;
     const SpaceClassifier classifier(brushes);
+    std::vector<Vec3> origins;
+    origins.reserve(map.pointEntities.size());
+    for (const auto& entity : map.pointEntities)
+        origins.push_back(entity.origin);
+    SpaceGrid grid(brushes.brushes(), origins);
     std::vector<Vec3> path = pathFromEntity(
         brushes, map.pointEntities, fromTheEntity(brushes, classifier, map.pointEntities, trace));
     if (path.size() >= 2) {
@@ -484,12 +489,6 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
     // boxes. With enough entities the map as a whole tells more: the looks' answer is kept
     // when filling its opening would cut every entity off from the void; else the place the
     // path crosses from the entities' side to the void's, when filling that would.
-    std::vector<Vec3> origins;
-    origins.reserve(map.pointEntities.size() + 1);
-    for (const auto& entity : map.pointEntities)
-        origins.push_back(entity.origin);
-    origins.push_back(path.front());
-    SpaceGrid grid(brushes.brushes(), origins);
     const auto local = scanFromVoidEnd(brushes, classifier, path);
     if (grid.entitiesWithAWayOut() < kEntitiesToTellTheInside)
         return local ? *local : throw noHole;
