@@ -333,7 +333,7 @@ struct CrossingStretch {
 std::optional<CrossingStretch> crossingStretch(SpaceGrid& grid, const std::vector<Vec3>& path) {
     if (grid.entitiesWithAWayOut() < kEntitiesToTellTheInside)
         return std::nullopt;
-    grid.sweep(grid.widestBallReachingAnEntity() + 1);
+    grid.sweepPastEveryEntity();
     struct Look {
         Vec3 p;
         std::size_t segment; // the look lies on path[segment] .. path[segment + 1]

@@ -13,8 +13,6 @@ constexpr double kMostCubes = 2e6;
 constexpr double kSmallestCube = 8;
 // Cubes of open void round the brushes.
 constexpr int kMargin = 2;
-// How far round an entity a ball from beyond the map is looked for, in cubes.
-constexpr int kBallSearch = 16;
 
 } // namespace
 
@@ -69,8 +67,6 @@ SpaceGrid::SpaceGrid(const std::vector<Brush>& brushes, const std::vector<Vec3>&
         if (!holds(origin) || m_wayOut[indexOf(origin)] == 0)
             continue;
         m_entitiesOut.push_back(static_cast<std::uint32_t>(indexOf(origin)));
-        m_widestBallReachingAnEntity =
-            std::max(m_widestBallReachingAnEntity, widestBallReaching(origin));
     }
 }
 
@@ -217,31 +213,6 @@ void SpaceGrid::measureWaysOut() {
     }
 }
 
-int SpaceGrid::widestBallReaching(const Vec3& p) const {
-    // A ball of radius r centred on a cube whose way out and clearance are both wider than r
-    // comes in from beyond the map and covers every cube up to r steps from its centre.
-    const int cx = static_cast<int>(std::floor((p.x - m_origin.x) / m_size));
-    const int cy = static_cast<int>(std::floor((p.y - m_origin.y) / m_size));
-    const int cz = static_cast<int>(std::floor((p.z - m_origin.z) / m_size));
-    int widest = 0;
-    for (int z = std::max(0, cz - kBallSearch); z <= std::min(m_count[2] - 1, cz + kBallSearch);
-         ++z)
-        for (int y = std::max(0, cy - kBallSearch); y <= std::min(m_count[1] - 1, cy + kBallSearch);
-             ++y) {
-            const int zy = std::abs(z - cz) + std::abs(y - cy);
-            if (zy > kBallSearch)
-                continue;
-            const std::size_t row = (static_cast<std::size_t>(z) * m_count[1] + y) * m_count[0];
-            for (int x = std::max(0, cx - kBallSearch);
-                 x <= std::min(m_count[0] - 1, cx + kBallSearch); ++x) {
-                const int fits = std::min(m_wayOut[row + x], m_clearance[row + x]) - 1;
-                if (zy + std::abs(x - cx) <= fits)
-                    widest = std::max(widest, fits);
-            }
-        }
-    return widest;
-}
-
 void SpaceGrid::sweep(int radius) {
     m_swept.assign(m_clearance.size(), 0);
     std::vector<std::uint32_t> front, next;
@@ -261,6 +232,23 @@ void SpaceGrid::sweep(int radius) {
             });
         front.swap(next);
     }
+}
+
+int SpaceGrid::sweepPastEveryEntity() {
+    // A ball that sweeps an entity, made one smaller, still does: the cube one step nearer
+    // the entity is a centre for it. So the widest ball that reaches one is found by halves.
+    const auto anEntitySwept = [&] {
+        return std::any_of(m_entitiesOut.begin(), m_entitiesOut.end(),
+                           [&](std::uint32_t cube) { return m_swept[cube] != 0; });
+    };
+    int reaching = 0, missing = kFar;
+    while (missing - reaching > 1) {
+        const int radius = (reaching + missing) / 2;
+        sweep(radius);
+        (anEntitySwept() ? reaching : missing) = radius;
+    }
+    sweep(missing);
+    return missing;
 }
 
 bool SpaceGrid::boxCutsOffEveryEntity(const Box& box) const {

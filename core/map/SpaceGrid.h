@@ -27,11 +27,9 @@ public:
 
     // The entities that stand in empty space from which there is a way out of the map.
     int entitiesWithAWayOut() const { return static_cast<int>(m_entitiesOut.size()); }
-    // The widest ball from beyond the map that still reaches one of those entities.
-    int widestBallReachingAnEntity() const { return m_widestBallReachingAnEntity; }
-
-    // Marks the space that a ball of the given radius sweeps, coming in from beyond the map.
-    void sweep(int radius);
+    // Marks the space that the narrowest ball from beyond the map that reaches no entity
+    // sweeps, and gives its radius.
+    int sweepPastEveryEntity();
     bool swept(const Vec3& p) const { return holds(p) ? m_swept[indexOf(p)] != 0 : true; }
 
     // Whether filling the box cuts every entity off from beyond the map.
@@ -48,7 +46,8 @@ private:
     void rasterise(const Brush& brush);
     void measureClearance();
     void measureWaysOut();
-    int widestBallReaching(const Vec3& p) const;
+    // Marks the space that a ball of the given radius sweeps, coming in from beyond the map.
+    void sweep(int radius);
 
     Vec3 m_origin;
     double m_size = 1;
@@ -59,7 +58,6 @@ private:
     std::vector<std::uint8_t> m_wayOut; // the widest way's narrowest clearance
     std::vector<std::uint8_t> m_swept;
     std::vector<std::uint32_t> m_entitiesOut;
-    int m_widestBallReachingAnEntity = 0;
 };
 
 } // namespace voidpin
