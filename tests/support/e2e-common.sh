@@ -38,9 +38,10 @@ markers_at() { # markers_at "X Y Z" MAP
 # Drops files on the lower part of the window whose top-left corner is at LEFT TOP, as a file
 # manager would; its exit status is 2 when the window refused them.
 drop_files() { # drop_files LEFT TOP FILE...
-    local left=$1 top=$2
+    # Named apart from the callers' own left and top, which may be read-only.
+    local x=$(($1 + 100)) y=$(($2 + 190))
     shift 2
-    /usr/bin/python3 "$E2E_SUPPORT_DIR/xdnd-drop.py" $((left + 100)) $((top + 190)) "$@"
+    /usr/bin/python3 "$E2E_SUPPORT_DIR/xdnd-drop.py" "$x" "$y" "$@"
 }
 
 # The same for a drop the window should take: a box that has just closed may still cover
@@ -92,11 +93,11 @@ PYTHON
 # white line along its top and left edges, a double one along its right and bottom edges,
 # black inside them. Looked at a few times, as the window may not have painted yet.
 shows_outline() { # shows_outline LEFT TOP WIDTH HEIGHT
-    local left=$1 top=$2 width=$3 height=$4 shot status=1
+    local corner="+$1+$2" width=$3 height=$4 shot status=1
     shot=$(mktemp "${TMPDIR:-/tmp}/voidpin-outline.XXXXXX")
     for _ in $(seq 1 20); do
         if import -window root "png:$shot" 2>/dev/null &&
-            convert "png:$shot" -crop "${width}x$height+$left+$top" +repage -depth 8 txt:- |
+            convert "png:$shot" -crop "${width}x$height$corner" +repage -depth 8 txt:- |
             awk -v w="$width" -v h="$height" '
                 NR > 1 { sub(":", "", $1); colour[$1] = substr($3, 1, 7) }
                 END {
