@@ -68,7 +68,7 @@ public:
     Control& Shape14;
     Control& Label13;
 
-    // The leak point and marker size of the last Mark Leak.
+    // The leak point (or the hole) and the marker size of the last mark.
     std::int32_t LeakX = 0;
     std::int32_t LeakY = 0;
     std::int32_t LeakZ = 0;
