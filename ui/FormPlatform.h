@@ -48,6 +48,12 @@ public:
     // filters, a semicolon in Windows'.
     virtual char filterPatternSeparator() const = 0;
 
+    // Around work that keeps the window's thread busy for a while: beginWait shows the
+    // system's wait cursor; endWait drops the pointer and keyboard input and the drops that
+    // arrived meanwhile, so the window takes none, and gives the pointer its look back.
+    virtual void beginWait() = 0;
+    virtual void endWait() = 0;
+
     // Closes the main window, which ends the program once the current event is handled.
     virtual void closeWindow() = 0;
 

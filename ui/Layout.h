@@ -32,7 +32,7 @@ struct ControlLayout {
     bool FixedSize = false;
 };
 
-// The 28 controls in creation order, which is also their stacking order: each lies above
+// The 30 controls in creation order, which is also their stacking order: each lies above
 // every control before it. The edit fields are native controls and lie above all the others.
 extern const std::array<ControlLayout, kControlCount> kFormLayout;
 
@@ -40,7 +40,7 @@ extern const std::array<ControlLayout, kControlCount> kFormLayout;
 inline constexpr const char* kFormCaption = "Voidpin " VOIDPIN_VERSION_TEXT;
 inline constexpr ScreenPoint kFormPosition{199, 112};
 inline constexpr int kFormWidth = 199;
-inline constexpr int kFormHeight = 200;
+inline constexpr int kFormHeight = 220;
 // The window's background gets pointer movement wherever no drawn control lies.
 inline constexpr MoveHandler kFormOnMouseMove = &TForm1::FormMouseMove;
 

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "core/mark/LocateHole.h"
 #include "core/mark/MarkLeak.h"
 #include "core/mark/TraceBeside.h"
 #include "ui/Layout.h"
@@ -23,6 +24,22 @@ Color initialFontColor(Look look) {
     default:
         return kWhite;
     }
+}
+
+// Shows the wait cursor for as long as it lives, and ends the wait however the work ends.
+class WaitCursor {
+public:
+    explicit WaitCursor(FormPlatform& platform) : m_platform(platform) { m_platform.beginWait(); }
+    ~WaitCursor() { m_platform.endWait(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    FormPlatform& m_platform;
+};
+
+std::string pointText(const LeakPoint& point) {
+    return std::to_string(point.x) + " " + std::to_string(point.y) + " " + std::to_string(point.z);
 }
 
 std::array<Control, kControlCount> createControls() {
@@ -51,7 +68,8 @@ TForm1::TForm1(FormPlatform& platform)
       Shape11(controlNamed("Shape11")), Label9(controlNamed("Label9")),
       entityname(controlNamed("entityname")), Shape12(controlNamed("Shape12")),
       Label12(controlNamed("Label12")), xxzzyy(controlNamed("xxzzyy")),
-      Shape13(controlNamed("Shape13")),
+      Shape13(controlNamed("Shape13")), Shape14(controlNamed("Shape14")),
+      Label13(controlNamed("Label13")),
       m_applicationTitle(applicationTitle(platform.executablePath(), platform.pathSeparator())) {
     FormCreate(nullptr);
 }
@@ -74,20 +92,13 @@ void TForm1::FormCreate(Control* /*Sender*/) {
 }
 
 void TForm1::Label3Click(Control* /*Sender*/) {
-    // The files asked about are the files marked, even if others are dropped on the window
-    // while the question is open.
-    const std::string leakFile = LeakFileName;
-    const std::string mapFile = MapFileName;
-    if (!markAnywayIfTraceIsStale(leakFile, mapFile)) {
+    const std::optional<ChosenFiles> files = filesToMark();
+    if (!files) {
         return;
     }
     PointAndSize used;
-    const MarkResult result = MarkLeak(leakFile, mapFile, texture.Text, EntityClass.Text,
-                                       entityname.Text, xxzzyy.Text, &used);
-    if (result == MarkResult::PathsMissing) {
-        m_platform.showMessageBox("Please select leakfile and mapfile", "Error", BoxIcon::NoIcon);
-        return;
-    }
+    MarkLeak(files->leak, files->map, texture.Text, EntityClass.Text, entityname.Text, xxzzyy.Text,
+             &used);
     LeakX = used.point.x;
     LeakY = used.point.y;
     LeakZ = used.point.z;
@@ -95,6 +106,45 @@ void TForm1::Label3Click(Control* /*Sender*/) {
     SizeY = used.size.y;
     SizeZ = used.size.z;
     m_platform.showMessageBox("Leak has been marked", "Information", BoxIcon::NoIcon);
+}
+
+void TForm1::Label13Click(Control* /*Sender*/) {
+    const std::optional<ChosenFiles> files = filesToMark();
+    if (!files) {
+        return;
+    }
+    MarkReport report;
+    {
+        // Reading and searching a large map takes a moment, and nothing else can run meanwhile.
+        const WaitCursor wait(m_platform);
+        const LeakPoint hole = LocateHole(files->leak, files->map);
+        MarkLeakAt(hole, files->map, texture.Text, EntityClass.Text, entityname.Text, xxzzyy.Text,
+                   MarkOptions{}, &report);
+    }
+    LeakX = report.used.point.x;
+    LeakY = report.used.point.y;
+    LeakZ = report.used.point.z;
+    SizeX = report.used.size.x;
+    SizeY = report.used.size.y;
+    SizeZ = report.used.size.z;
+    m_platform.showMessageBox("Leak has been marked at the hole (" + pointText(report.used.point) +
+                                  ")",
+                              "Information", BoxIcon::NoIcon);
+}
+
+// The files asked about are the files marked, even if others are dropped on the window while
+// the question is open. Nothing when a path is missing (the user is told) or the user would
+// rather not mark with a stale trace.
+std::optional<ChosenFiles> TForm1::filesToMark() {
+    ChosenFiles files{LeakFileName, MapFileName};
+    if (!markAnywayIfTraceIsStale(files.leak, files.map)) {
+        return std::nullopt;
+    }
+    if (files.leak.empty() || files.map.empty()) {
+        m_platform.showMessageBox("Please select leakfile and mapfile", "Error", BoxIcon::NoIcon);
+        return std::nullopt;
+    }
+    return files;
 }
 
 // A trace older than its map may come from an earlier compile, or be the one already marked:
@@ -167,11 +217,19 @@ void TForm1::Label6MouseDown(Control*, MouseButton, ShiftState, int, int) {
 }
 
 void TForm1::Shape7MouseMove(Control*, ShiftState, int, int) {
-    lightMarkLeakOnceFilesChosen();
+    lightOnceFilesChosen(Label3);
 }
 
 void TForm1::Label3MouseMove(Control*, ShiftState, int, int) {
-    lightMarkLeakOnceFilesChosen();
+    lightOnceFilesChosen(Label3);
+}
+
+void TForm1::Shape14MouseMove(Control*, ShiftState, int, int) {
+    lightOnceFilesChosen(Label13);
+}
+
+void TForm1::Label13MouseMove(Control*, ShiftState, int, int) {
+    lightOnceFilesChosen(Label13);
 }
 
 void TForm1::editChanged(const Control& edit, std::string text) {
@@ -182,12 +240,14 @@ void TForm1::turnCaptionsWhite() {
     setFontColor(Label6, kWhite);
     setFontColor(Label7, kWhite);
     setFontColor(Label3, kWhite);
+    setFontColor(Label13, kWhite);
 }
 
-// "Mark Leak" lights only once both files are chosen; otherwise it is left as it is.
-void TForm1::lightMarkLeakOnceFilesChosen() {
+// The two mark buttons light only once both files are chosen; otherwise they are left as
+// they are.
+void TForm1::lightOnceFilesChosen(Control& caption) {
     if (bothFilesChosen()) {
-        setFontColor(Label3, kAccentColor);
+        setFontColor(caption, kAccentColor);
     }
 }
 

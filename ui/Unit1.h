@@ -7,12 +7,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace voidpin {
 
-inline constexpr std::size_t kControlCount = 28;
+inline constexpr std::size_t kControlCount = 30;
+
+// The two files a mark works on, as they were chosen when it started.
+struct ChosenFiles {
+    std::string leak;
+    std::string map;
+};
 
 // The main window without its toolkit: its controls and state, the handlers bound to the
 // controls' events, the delivery of pointer events to them and the hit test that makes the
@@ -58,8 +65,10 @@ public:
     Control& Label12;
     Control& xxzzyy;
     Control& Shape13;
+    Control& Shape14;
+    Control& Label13;
 
-    // The leak point and marker size of the last Mark Leak.
+    // The leak point (or the hole) and the marker size of the last mark.
     std::int32_t LeakX = 0;
     std::int32_t LeakY = 0;
     std::int32_t LeakZ = 0;
@@ -77,10 +86,12 @@ public:
     void TitleHitTest(HitTestMessage& Message);
     void FormMouseMove(Control* Sender, ShiftState Shift, int X, int Y);
 
-    // Commands, bound to the clicks of the three caption labels.
+    // Commands, bound to the clicks of the four caption labels.
     void Label3Click(Control* Sender);
     void Label6Click(Control* Sender);
     void Label7Click(Control* Sender);
+    // Mark Leak with the marker on the hole the trace leaves the map through.
+    void Label13Click(Control* Sender);
 
     // Files dropped on the window, or named on the command line at start: traces choose the
     // leak file, maps the map file, anything else is ignored.
@@ -96,6 +107,8 @@ public:
     void Shape2MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
     void Shape7MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
     void Label3MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+    void Shape14MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
+    void Label13MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
     void Label6MouseDown(Control* Sender, MouseButton Button, ShiftState Shift, int X, int Y);
 
     // Native pointer input, in window pixels. The backend forwards every event as it comes;
@@ -123,9 +136,10 @@ private:
     void setFontColor(Control& caption, Color color);
     void setCaption(Control& label, std::string text);
     void turnCaptionsWhite();
-    void lightMarkLeakOnceFilesChosen();
+    void lightOnceFilesChosen(Control& caption);
     bool bothFilesChosen() const;
     bool markAnywayIfTraceIsStale(const std::string& leakFile, const std::string& mapFile);
+    std::optional<ChosenFiles> filesToMark();
 
     bool dragZoneIsCaption();
     void deliverMove(Control* receiver, int x, int y);

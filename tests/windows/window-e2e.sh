@@ -3,8 +3,9 @@
 # outside with xdotool as a user would, and looked at from inside with window-probe.exe:
 # the window's place and stacking, both message boxes of "Mark Leak", the two file dialogs,
 # the error box, dragging by the title strip, and "X". Then the designer's loop on real
-# compilers' traces: the program started with a map, a second mark asked about, and files
-# dropped on the window by an X drag-and-drop source, which Wine hands on as WM_DROPFILES.
+# compilers' traces: the program started with a map, a second mark asked about, files
+# dropped on the window by an X drag-and-drop source, which Wine hands on as WM_DROPFILES,
+# and the marker put on the hole.
 #
 #   window-e2e.sh VOIDPIN_EXE WINDOW_PROBE_EXE [LEAK_BENCH]   (WINEPREFIX set to a ready prefix)
 set -euo pipefail
@@ -130,10 +131,12 @@ window=$(window_named "$title" 600)
 
 # Its place and size, and above other windows.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "$X,$Y,$WIDTH,$HEIGHT" = "$left,$top,199,200" ] || fail "window at $X,$Y size ${WIDTH}x$HEIGHT"
+[ "$X,$Y,$WIDTH,$HEIGHT" = "$left,$top,199,220" ] || fail "window at $X,$Y size ${WIDTH}x$HEIGHT"
 window_x=$X window_y=$Y
 xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "not kept above"
+shows_outline "$X" "$Y" 199 220 || fail "no outline round the window"
 expect_label 62 33 131 13 F5E483 "<None>"
+expect_label 117 171 58 13 FFFFFF "Mark Hole"
 
 # "Mark Leak" before any file is chosen.
 click_at 146 157
@@ -272,3 +275,45 @@ drop_taken "$window_x" "$window_y" "$loop/hl/leak13.map" ||
 marks_at_first_point "$loop/hl/leak13.lin" "$loop/hl/leak13.map"
 close_window
 echo "window-e2e: started with a map, asked about a stale trace, took dropped files"
+
+# Mark Hole: the qbsp trace starts at the leaking entity, the marker goes on the hole.
+# Clicked until its box shows, as a click right after a box may be dropped (see above).
+click_mark_hole_for() { # click_mark_hole_for CAPTION
+    for _ in 1 2 3; do
+        click_at 146 177
+        [ -n "$(window_named "$1" 50)" ] && return 0
+    done
+    fail "Mark Hole showed no box \"$1\""
+}
+hole="$work/hole"
+lay_out_loop "$leak_bench" "$hole"
+(cd "$hole/quake" && exec wine "$program" leak13.map) 2>"$work/voidpin.log" &
+voidpin_pid=$!
+window=$(window_named "$title" 600)
+[ -n "$window" ] || fail "the window started with a map for Mark Hole did not appear"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+window_x=$X window_y=$Y
+click_mark_hole_for "Information"
+facts=$(box_facts "Information")
+xdotool windowactivate --sync "$(window_named "Information" 50)" key Return
+wait_gone "Information"
+[ "$(grep -c LEAK_MARK "$hole/quake/leak13.map")" = 1 ] || fail "Mark Hole did not mark once"
+centre=$(marker_centre "$hole/quake/leak13.map") || fail "no marker in $hole/quake/leak13.map"
+in_hole "$leak_bench" leak13 "$centre" || fail "the marker at $centre is not in leak13's hole"
+[ "$facts" = "$(printf 'owner=%s\ntext=%s\nicon=0' "$title" \
+    "Leak has been marked at the hole ($centre)")" ] || fail "Mark Hole's box: $facts"
+expect_label 117 171 58 13 F5E483 "Mark Hole" # lit, and still lit after its box
+
+# A map without brushes has no hole: the error box, and the map keeps every byte.
+printf '{\r\n"classname" "worldspawn"\r\n}\r\n' >"$hole/hl/leak13.map"
+compiled "$hole/hl/leak13.map" "$hole/hl/leak13.lin" "$hole/hl/leak13.pts"
+cp -p "$hole/hl/leak13.map" "$work/no-brushes.map"
+drop_taken "$window_x" "$window_y" "$hole/hl/leak13.map" ||
+    fail "the window did not take the dropped map without brushes"
+expect_label 62 49 132 13 F5E483 "leak13.map"
+click_mark_hole_for "Voidpin"
+expect_box "Voidpin" "No hole found along the trace in $(winepath -w "$hole/hl/leak13.lin")." 1
+cmp -s "$work/no-brushes.map" "$hole/hl/leak13.map" || fail "Mark Hole changed a map without brushes"
+[ "$hole/hl/leak13.map" -ot "$hole/hl/leak13.lin" ] || fail "Mark Hole touched a map without brushes"
+close_window
+echo "window-e2e: Mark Hole marked the hole, and left a map without brushes alone"

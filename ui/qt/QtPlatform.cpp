@@ -2,8 +2,10 @@
 
 #include "ui/Layout.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -11,6 +13,37 @@
 #include <QWindow>
 
 namespace voidpin {
+
+namespace {
+
+// Swallows what the user did while the window was busy: it was meant for a window that
+// could not answer, and would otherwise run once the work is done.
+class InputSwallower : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
 
 void QtPlatform::showMessageBox(const std::string& text, const std::string& caption, BoxIcon icon) {
     QMessageBox box(icon == BoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
@@ -49,6 +82,21 @@ std::string QtPlatform::openFileName(const std::string& title, const std::string
         return {};
     }
     return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
+}
+
+void QtPlatform::beginWait() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The new cursor reaches the display only when events are next handled; input is left
+    // waiting, for endWait to drop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtPlatform::endWait() {
+    InputSwallower swallower;
+    qApp->installEventFilter(&swallower);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&swallower);
+    QApplication::restoreOverrideCursor();
 }
 
 void QtPlatform::closeWindow() {

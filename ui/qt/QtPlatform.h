@@ -26,6 +26,8 @@ public:
                              const std::string& pattern) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
     char filterPatternSeparator() const override { return ' '; }
+    void beginWait() override;
+    void endWait() override;
     void closeWindow() override;
     void repaintControl(const Control& control) override;
     ScreenPoint cursorPos() const override;

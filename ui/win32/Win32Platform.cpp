@@ -3,6 +3,8 @@
 #include "ui/Layout.h"
 #include "ui/win32/OpenFileRecord.h"
 
+#include <shellapi.h>
+
 namespace voidpin {
 
 void Win32Platform::showMessageBox(const std::string& text, const std::string& caption,
@@ -32,6 +34,27 @@ std::string Win32Platform::openFileName(const std::string& title,
     (void)GetOpenFileNameA(&record);
     buffer[kFileNameBufferSize - 1] = '\0';
     return buffer;
+}
+
+void Win32Platform::beginWait() {
+    // The thread handles no message until the wait ends, so nothing sets the cursor back.
+    m_cursorBeforeWait = SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514))); // IDC_WAIT
+}
+
+void Win32Platform::endWait() {
+    // What the user did meanwhile was meant for a window that could not answer: dropped, so
+    // that it does not run once the work is done.
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    // Presses on the drag zone, which would move the window.
+    while (PeekMessageA(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {
+    }
+    while (PeekMessageA(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageA(&message, nullptr, WM_DROPFILES, WM_DROPFILES, PM_REMOVE))
+        DragFinish(reinterpret_cast<HDROP>(message.wParam));
+    SetCursor(m_cursorBeforeWait);
 }
 
 void Win32Platform::closeWindow() {

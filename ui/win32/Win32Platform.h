@@ -19,6 +19,8 @@ public:
                              const std::string& pattern) override;
     bool askYesNo(const std::string& text, const std::string& caption) override;
     char filterPatternSeparator() const override { return ';'; }
+    void beginWait() override;
+    void endWait() override;
     void closeWindow() override;
     void repaintControl(const Control& control) override;
     ScreenPoint cursorPos() const override;
@@ -31,6 +33,7 @@ public:
 
 private:
     HWND m_window = nullptr;
+    HCURSOR m_cursorBeforeWait = nullptr;
 };
 
 } // namespace voidpin

@@ -3,7 +3,8 @@
 # with xdotool: where the window opens, what it shows, the file dialogs, marking, the
 # drag of the title strip and "X". Starts its own Xvfb and openbox and stops them by PID.
 # Then the designer's loop on real compilers' traces: the window started with a map, a
-# second mark asked about, and files dropped on it by an X drag-and-drop source.
+# second mark asked about, files dropped on it by an X drag-and-drop source, and the marker
+# put on the hole.
 # Usage: window-e2e.sh path/to/voidpin [path/to/leak-bench]
 set -uo pipefail
 # shellcheck source=../../support/virtual-display.sh
@@ -100,12 +101,12 @@ geometry() { # prints "left top width height" of the window
         /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
 }
 
-# A screenshot of the window's 199 x 200 pixels as "x,y #RRGGBB" lines.
+# A screenshot of the window's 199 x 220 pixels as "x,y #RRGGBB" lines.
 shoot() {
     local left top
     read -r left top _ < <(geometry)
     import -window root "$WORK/shot.png"
-    convert "$WORK/shot.png" -crop "199x200+$left+$top" +repage -depth 8 txt:- |
+    convert "$WORK/shot.png" -crop "199x220+$left+$top" +repage -depth 8 txt:- |
         awk 'NR > 1 {sub(":", "", $1); print $1, $3}' >"$WORK/shot.txt"
 }
 pixel_is() { grep -qx "$1,$2 $3" "$WORK/shot.txt"; }
@@ -162,28 +163,34 @@ close_box() {
 }
 
 # --- Start: place, size, no frame, above other windows, its look.
-check "opens at (199, 112), 199 x 200" [ "$(geometry)" = "199 112 199 200" ]
+check "opens at (199, 112), 199 x 220" [ "$(geometry)" = "199 112 199 220" ]
 check "stays on top (_NET_WM_STATE_ABOVE)" \
     wait_for 30 sh -c "xprop -id $WID _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
 point_at 150 190
 check "outline: single line top and left, double right and bottom" \
-    shows eval 'pixel_is 0 0 $WHITE && pixel_is 198 0 $WHITE && pixel_is 0 199 $WHITE &&
+    shows eval 'pixel_is 0 0 $WHITE && pixel_is 198 0 $WHITE && pixel_is 0 219 $WHITE &&
           pixel_is 197 100 $WHITE && pixel_is 198 100 $WHITE && pixel_is 196 100 $BLACK &&
-          pixel_is 100 198 $WHITE && pixel_is 100 199 $WHITE && pixel_is 100 197 $BLACK &&
-          pixel_is 1 100 $BLACK'
+          pixel_is 100 218 $WHITE && pixel_is 100 219 $WHITE && pixel_is 100 217 $BLACK &&
+          pixel_is 1 100 $BLACK && pixel_is 197 210 $WHITE && pixel_is 196 210 $BLACK'
 check "title strip's bottom edge at y 24 across the window" \
     shows eval 'pixel_is 1 24 $WHITE && pixel_is 197 24 $WHITE && pixel_is 100 23 $BLACK'
 check "frames outlined and filled black" \
     shows eval 'pixel_is 174 4 $WHITE && pixel_is 193 20 $WHITE && pixel_is 176 6 $BLACK &&
           pixel_is 102 150 $WHITE && pixel_is 190 165 $WHITE && pixel_is 103 164 $BLACK &&
-          pixel_is 6 86 $WHITE && pixel_is 82 102 $WHITE && pixel_is 7 87 $BLACK'
+          pixel_is 102 170 $WHITE && pixel_is 190 185 $WHITE && pixel_is 103 184 $BLACK &&
+          pixel_is 150 167 $BLACK && pixel_is 6 86 $WHITE && pixel_is 82 102 $WHITE && pixel_is 7 87 $BLACK'
 check "file labels and fields in AccentColor, captions white" \
-    shows eval 'lit 62 33 192 45 && lit 7 87 81 101 && unlit 117 151 175 163 && unlit 18 151 80 163'
+    shows eval 'lit 62 33 192 45 && lit 7 87 81 101 && unlit 117 151 175 163 &&
+          unlit 117 171 174 183 && unlit 18 151 80 163'
+check "Mark Hole's caption in its box, white" shows eval '(($(count_in 117 171 174 183 $WHITE) > 20))'
 
 # --- Mark Leak lights only once both files are chosen.
 point_at 140 156
 shoot
 check "Mark Leak stays white without files" unlit 117 151 175 163
+point_at 140 176
+shoot
+check "Mark Hole stays white without files" unlit 117 171 174 183
 point_at 30 155
 xdotool click 1
 check "the leak file's dialog takes a name" answer_dialog "Please select LeakFile" e1m1.lin
@@ -191,6 +198,12 @@ check "the map file's dialog takes a name" answer_dialog "Please select MapFile"
 point_at 150 190
 point_at 140 156
 check "Mark Leak lights once both files are chosen" shows lit 117 151 175 163
+point_at 140 176
+check "Mark Hole lights once both files are chosen" shows lit 117 171 174 183
+point_at 150 167
+check "the background between them turns both white" \
+    shows eval 'unlit 117 151 175 163 && unlit 117 171 174 183'
+point_at 140 156
 
 # --- A double click on Mark Leak marks the map once.
 xdotool click --repeat 2 --delay 60 1
@@ -217,7 +230,7 @@ done
 sleep 0.2
 xdotool mouseup 1
 sleep 0.3
-check "the window followed the drag by (100, 60)" [ "$(geometry)" = "299 172 199 200" ]
+check "the window followed the drag by (100, 60)" [ "$(geometry)" = "299 172 199 220" ]
 
 # --- "X" ends the program with exit code 0.
 close_window() {
@@ -237,6 +250,10 @@ close_window
 # --- The loop: compile, start the window with the map (or drop the map on it), mark.
 mark_leak() {
     point_at 140 156
+    xdotool click 1
+}
+mark_hole() {
+    point_at 140 176
     xdotool click 1
 }
 
@@ -282,6 +299,31 @@ if [[ -d $LEAK_BENCH/cases/leak13 ]]; then
     check "at the first point of the .lin beside it ($hl_point)" \
         [ "$(markers_at "$hl_point" "$LOOP/hl/leak13.map")" = 1 ]
     check "and leaves the other map alone" cmp -s "$WORK/marked-twice.map" "$LOOP/quake/leak13.map"
+    close_window
+
+    # Mark Hole: the qbsp trace starts at the leaking entity, the marker goes on the hole.
+    HOLE="$WORK/hole"
+    lay_out_loop "$LEAK_BENCH" "$HOLE"
+    start_voidpin "$HOLE/quake" leak13.map
+    mark_hole
+    check "Mark Hole reports \"Information\"" close_box Information
+    check "the map holds exactly one marker" [ "$(grep -c LEAK_MARK "$HOLE/quake/leak13.map")" = 1 ]
+    centre=$(marker_centre "$HOLE/quake/leak13.map")
+    check "centred inside leak13's hole ($centre)" in_hole "$LEAK_BENCH" leak13 "$centre"
+    point_at 60 200 # the information line, which changes no colour
+    check "Mark Hole stays lit after its box" shows lit 117 171 174 183
+
+    # A map without brushes has no hole: the error box, and the map keeps every byte.
+    printf '{\r\n"classname" "worldspawn"\r\n}\r\n' >"$HOLE/hl/leak13.map"
+    compiled "$HOLE/hl/leak13.map" "$HOLE/hl/leak13.lin" "$HOLE/hl/leak13.pts"
+    cp -p "$HOLE/hl/leak13.map" "$WORK/no-brushes.map"
+    read -r left top _ < <(geometry)
+    check "a map without brushes dropped on the window is taken" \
+        drop_taken "$left" "$top" "$HOLE/hl/leak13.map"
+    mark_hole
+    check "Mark Hole on it gives the error box \"Voidpin\"" close_box Voidpin
+    check "and the map keeps every byte" cmp -s "$WORK/no-brushes.map" "$HOLE/hl/leak13.map"
+    check "and its time" [ "$HOLE/hl/leak13.map" -ot "$HOLE/hl/leak13.lin" ]
     close_window
 else
     echo "skipped the loop on real traces: no leak bench at '$LEAK_BENCH'"

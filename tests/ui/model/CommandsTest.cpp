@@ -227,7 +227,8 @@ TEST(Start, TheWindowOpensWithItsDefaults) {
     EXPECT_EQ(h.form.entityname.Text, "My_Leak");
     EXPECT_EQ(h.form.xxzzyy.Text, "20,200,20");
     EXPECT_EQ(h.form.Label10.Text, "Voidpin 0.1B");
-    for (const Control* caption : {&h.form.Label6, &h.form.Label7, &h.form.Label3}) {
+    for (const Control* caption :
+         {&h.form.Label6, &h.form.Label7, &h.form.Label3, &h.form.Label13}) {
         EXPECT_EQ(caption->FontColor, kWhite);
     }
     EXPECT_EQ(h.form.PointFileLabel.FontColor, kAccentColor);

@@ -17,6 +17,7 @@ public:
         std::string text;
         std::string caption;
         BoxIcon icon;
+        bool waitCursorShown; // the wait cursor was still up when the box came
     };
     struct Dialog {
         std::string title;
@@ -37,6 +38,9 @@ public:
     std::vector<Dialog> dialogs;
     std::deque<std::string> dialogAnswers; // one per dialog; empty text is a cancel
     std::function<void()> whileDialogOpen;
+    int waitsBegun = 0;
+    int waitsEnded = 0;
+    std::function<void()> whenWaitEnds;
     int closes = 0;
     std::vector<std::string> repaints;
     ScreenPoint cursor;
@@ -50,7 +54,14 @@ public:
 
     void showMessageBox(const std::string& text, const std::string& caption,
                         BoxIcon icon) override {
-        boxes.push_back({text, caption, icon});
+        boxes.push_back({text, caption, icon, waitsBegun > waitsEnded});
+    }
+    void beginWait() override { ++waitsBegun; }
+    void endWait() override {
+        if (whenWaitEnds) {
+            whenWaitEnds();
+        }
+        ++waitsEnded;
     }
     bool askYesNo(const std::string& text, const std::string& caption) override {
         questions.push_back({text, caption});

@@ -17,18 +17,21 @@ struct Captions {
     Color selectFiles;
     Color close;
     Color markLeak;
+    Color markHole;
 };
 
 void setCaptions(TForm1& form, Captions c) {
     form.Label6.FontColor = c.selectFiles;
     form.Label7.FontColor = c.close;
     form.Label3.FontColor = c.markLeak;
+    form.Label13.FontColor = c.markHole;
 }
 
 std::string describe(const TForm1& form) {
     auto name = [](Color c) { return c == kWhite ? "white" : c == kAccentColor ? "accent" : "?"; };
     return std::string("Select Files ") + name(form.Label6.FontColor) + ", X " +
-           name(form.Label7.FontColor) + ", Mark Leak " + name(form.Label3.FontColor) + ", armed " +
+           name(form.Label7.FontColor) + ", Mark Leak " + name(form.Label3.FontColor) +
+           ", Mark Hole " + name(form.Label13.FontColor) + ", armed " +
            std::to_string(form.TitleDragArmed);
 }
 
@@ -42,24 +45,30 @@ TEST(PointerFeedback, EachAreaSetsTheCaptionsAndTheDragFlagItOwns) {
         Captions after;
         std::uint8_t armedAfter;
     } cases[] = {
-        {"background", 190, 190, {A, A, A}, 1, {W, W, W}, 0},
-        {"hidden memo's rectangle", 70, 70, {A, A, A}, 1, {W, W, W}, 0},
-        {"window outline", 0, 100, {A, A, A}, 0, {W, W, W}, 0},
-        {"title strip's bottom row", 100, 24, {A, A, A}, 0, {A, W, A}, 1},
-        {"title strip right of the close box", 195, 10, {A, A, A}, 1, {A, W, A}, 1},
-        {"title label", 50, 10, {A, A, A}, 0, {A, A, A}, 0},
-        {"close box frame", 192, 20, {W, W, W}, 1, {W, A, W}, 0},
-        {"X", 185, 12, {W, W, W}, 1, {W, A, W}, 0},
-        {"Select Files frame", 6, 150, {W, W, W}, 1, {A, W, W}, 1},
-        {"Select Files caption", 30, 155, {W, W, W}, 1, {W, W, W}, 1},
-        {"Select Files caption, lit", 30, 155, {A, W, W}, 0, {A, W, W}, 0},
-        {"Mark Leak frame", 102, 150, {W, W, W}, 1, {W, W, A}, 1},
-        {"Mark Leak caption", 120, 155, {W, W, W}, 0, {W, W, A}, 0},
-        {"edit field", 10, 90, {A, A, A}, 1, {A, A, A}, 1},
-        {"edit field", 10, 90, {W, W, W}, 0, {W, W, W}, 0},
-        {"uncovered edit frame", 6, 86, {A, A, A}, 1, {A, A, A}, 1},
-        {"information line", 40, 180, {A, A, A}, 1, {A, A, A}, 1},
-        {"file name label", 70, 36, {W, W, W}, 0, {W, W, W}, 0},
+        {"background", 190, 190, {A, A, A, A}, 1, {W, W, W, W}, 0},
+        {"between the two mark buttons", 150, 167, {A, A, A, A}, 1, {W, W, W, W}, 0},
+        {"below Mark Hole", 150, 190, {A, A, A, A}, 1, {W, W, W, W}, 0},
+        {"hidden memo's rectangle", 70, 70, {A, A, A, A}, 1, {W, W, W, W}, 0},
+        {"window outline", 0, 100, {A, A, A, A}, 0, {W, W, W, W}, 0},
+        {"window outline's bottom row", 100, 219, {A, A, A, A}, 0, {W, W, W, W}, 0},
+        {"title strip's bottom row", 100, 24, {A, A, A, A}, 0, {A, W, A, A}, 1},
+        {"title strip right of the close box", 195, 10, {A, A, A, A}, 1, {A, W, A, A}, 1},
+        {"title label", 50, 10, {A, A, A, A}, 0, {A, A, A, A}, 0},
+        {"close box frame", 192, 20, {W, W, W, W}, 1, {W, A, W, W}, 0},
+        {"X", 185, 12, {W, W, W, W}, 1, {W, A, W, W}, 0},
+        {"Select Files frame", 6, 150, {W, W, W, W}, 1, {A, W, W, W}, 1},
+        {"Select Files caption", 30, 155, {W, W, W, W}, 1, {W, W, W, W}, 1},
+        {"Select Files caption, lit", 30, 155, {A, W, W, W}, 0, {A, W, W, W}, 0},
+        {"Mark Leak frame", 102, 150, {W, W, W, W}, 1, {W, W, A, W}, 1},
+        {"Mark Leak caption", 120, 155, {W, W, W, W}, 0, {W, W, A, W}, 0},
+        {"Mark Hole frame", 190, 185, {W, W, W, W}, 1, {W, W, W, A}, 1},
+        {"Mark Hole caption", 120, 175, {W, W, W, W}, 0, {W, W, W, A}, 0},
+        {"Mark Hole caption, the others lit", 120, 175, {A, A, A, W}, 0, {A, A, A, A}, 0},
+        {"edit field", 10, 90, {A, A, A, A}, 1, {A, A, A, A}, 1},
+        {"edit field", 10, 90, {W, W, W, W}, 0, {W, W, W, W}, 0},
+        {"uncovered edit frame", 6, 86, {A, A, A, A}, 1, {A, A, A, A}, 1},
+        {"information line", 40, 200, {A, A, A, A}, 1, {A, A, A, A}, 1},
+        {"file name label", 70, 36, {W, W, W, W}, 0, {W, W, W, W}, 0},
     };
     for (const auto& c : cases) {
         FormHarness h;
@@ -75,24 +84,38 @@ TEST(PointerFeedback, EachAreaSetsTheCaptionsAndTheDragFlagItOwns) {
     }
 }
 
-TEST(PointerFeedback, MarkLeakLightsOnlyWhileBothFilesAreChosen) {
-    FormHarness h;
-    h.form.LeakFileName = "/maps/a.lin";
-    h.move(120, 155);
-    h.move(102, 150);
-    EXPECT_EQ(h.form.Label3.FontColor, kWhite);
+TEST(PointerFeedback, TheMarkButtonsLightOnlyWhileBothFilesAreChosen) {
+    const struct {
+        const char* button;
+        Control& (*caption)(TForm1&);
+        int frameX, frameY;
+        int captionX, captionY;
+    } buttons[] = {
+        {"Mark Leak", [](TForm1& f) -> Control& { return f.Label3; }, 102, 150, 120, 155},
+        {"Mark Hole", [](TForm1& f) -> Control& { return f.Label13; }, 102, 170, 120, 175},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.button);
+        FormHarness h;
+        const Control& caption = b.caption(h.form);
+        h.form.LeakFileName = "/maps/a.lin";
+        h.move(b.captionX, b.captionY);
+        h.move(b.frameX, b.frameY);
+        EXPECT_EQ(caption.FontColor, kWhite);
 
-    h.form.MapFileName = "/maps/a.map";
-    h.move(120, 156);
-    EXPECT_EQ(h.form.Label3.FontColor, kAccentColor);
+        h.form.MapFileName = "/maps/a.map";
+        h.move(b.captionX, b.captionY + 1);
+        EXPECT_EQ(caption.FontColor, kAccentColor);
 
-    // Once lit it stays lit, even with a name gone, until the pointer crosses the background.
-    h.form.LeakFileName.clear();
-    h.move(102, 151);
-    h.move(10, 90);
-    EXPECT_EQ(h.form.Label3.FontColor, kAccentColor);
-    h.move(190, 190);
-    EXPECT_EQ(h.form.Label3.FontColor, kWhite);
+        // Once lit it stays lit, even with a name gone, until the pointer crosses the
+        // background.
+        h.form.LeakFileName.clear();
+        h.move(b.frameX, b.frameY + 1);
+        h.move(10, 90);
+        EXPECT_EQ(caption.FontColor, kAccentColor);
+        h.move(190, 190);
+        EXPECT_EQ(caption.FontColor, kWhite);
+    }
 }
 
 TEST(PointerFeedback, TheDragFlagFollowsThePointerAcrossTheTitleStrip) {
@@ -105,15 +128,19 @@ TEST(PointerFeedback, TheDragFlagFollowsThePointerAcrossTheTitleStrip) {
     // columns reach no handler, so nothing disarms or lights.
     h.move(50, 10);
     h.move(175, 10);
-    EXPECT_EQ(describe(h.form), "Select Files white, X white, Mark Leak white, armed 1");
+    EXPECT_EQ(describe(h.form),
+              "Select Files white, X white, Mark Leak white, Mark Hole white, armed 1");
 
     h.move(180, 10); // into the close box past the zone
-    EXPECT_EQ(describe(h.form), "Select Files white, X accent, Mark Leak white, armed 0");
+    EXPECT_EQ(describe(h.form),
+              "Select Files white, X accent, Mark Leak white, Mark Hole white, armed 0");
     h.move(174, 10); // its left columns, reached from inside, now light "X" too
-    EXPECT_EQ(describe(h.form), "Select Files white, X accent, Mark Leak white, armed 0");
+    EXPECT_EQ(describe(h.form),
+              "Select Files white, X accent, Mark Leak white, Mark Hole white, armed 0");
 
     h.move(120, 10);
-    EXPECT_EQ(describe(h.form), "Select Files white, X white, Mark Leak white, armed 1");
+    EXPECT_EQ(describe(h.form),
+              "Select Files white, X white, Mark Leak white, Mark Hole white, armed 1");
     h.move(120, 24); // the strip's bottom row lies outside the zone and re-arms
     EXPECT_EQ(h.form.TitleDragArmed, 1);
     h.move(120, 30); // down onto the background
@@ -150,7 +177,8 @@ TEST(PointerCapture, APressedControlKeepsThePointerUntilRelease) {
     h.move(190, 190); // over the background, which would turn "X" white
     h.move(120, 10);  // over the title strip, which would arm dragging
     h.move(-50, 400); // outside the window
-    EXPECT_EQ(describe(h.form), "Select Files white, X accent, Mark Leak white, armed 0");
+    EXPECT_EQ(describe(h.form),
+              "Select Files white, X accent, Mark Leak white, Mark Hole white, armed 0");
     h.release(-50, 400); // released outside "X": no click
     EXPECT_EQ(h.fake.closes, 0);
     EXPECT_EQ(h.form.capturedControl(), nullptr);
@@ -164,7 +192,8 @@ TEST(PointerCapture, ThePressedTitleStripKeepsRearmingWhereverThePointerGoes) {
     h.press(120, 24); // the strip's bottom row lies outside the drag zone: no drag
     EXPECT_EQ(h.fake.systemMoves, 0);
     h.move(185, 12);
-    EXPECT_EQ(describe(h.form), "Select Files white, X white, Mark Leak white, armed 1");
+    EXPECT_EQ(describe(h.form),
+              "Select Files white, X white, Mark Leak white, Mark Hole white, armed 1");
     h.form.TitleDragArmed = 0;
     h.move(190, 190);
     EXPECT_EQ(h.form.TitleDragArmed, 1);

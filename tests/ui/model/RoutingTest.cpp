@@ -63,6 +63,20 @@ TEST(Routing, EachPositionReachesTheTopmostControlThatHoldsIt) {
         {176, 163, "Shape7"},
         {190, 165, "Shape7"},
         {191, 165, "Shape8"},
+        // The background between the two, then "Mark Hole": box x 102-190, y 170-185;
+        // caption x 117-174, y 171-183.
+        {150, 166, "Shape8"},
+        {150, 169, "Shape8"},
+        {102, 170, "Shape14"},
+        {101, 170, "Shape8"},
+        {116, 171, "Shape14"},
+        {117, 171, "Label13"},
+        {174, 183, "Label13"},
+        {175, 183, "Shape14"},
+        {174, 184, "Shape14"},
+        {190, 185, "Shape14"},
+        {191, 185, "Shape8"},
+        {190, 186, "Shape8"},
         // Edits lie above their frames, borders included; the frames show around them.
         {6, 86, "Shape10"},
         {7, 87, "texture"},
@@ -76,9 +90,11 @@ TEST(Routing, EachPositionReachesTheTopmostControlThatHoldsIt) {
         {186, 140, "xxzzyy"},
         {187, 140, "Shape13"},
         // Plain labels catch the pointer over their whole rectangle.
-        {35, 175, "Label4"},
-        {147, 187, "Label4"},
-        {148, 187, "Shape8"},
+        {35, 195, "Label4"},
+        {147, 207, "Label4"},
+        {148, 207, "Shape8"},
+        {35, 194, "Shape8"},
+        {35, 208, "Shape8"},
         {192, 45, "PointFileLabel"},
         {193, 45, "Shape8"},
         {193, 61, "MapFileLabel"},
@@ -87,9 +103,9 @@ TEST(Routing, EachPositionReachesTheTopmostControlThatHoldsIt) {
         {62, 63, "Shape8"},
         {78, 75, "Shape8"},
         // Shape8 covers the whole client area, so Shape9 and the window never get a move.
-        {197, 198, "Shape8"},
-        {198, 199, "Shape8"},
-        {0, 199, "Shape8"},
+        {197, 218, "Shape8"},
+        {198, 219, "Shape8"},
+        {0, 219, "Shape8"},
         // Outside the client area only Shape9's rectangle and the title strip reach.
         {-1, -1, "Shape9"},
         {300, 10, "Shape1"},

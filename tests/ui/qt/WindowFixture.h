@@ -1,7 +1,7 @@
 #pragma once
 
 // What the tests of the Qt window share: the window, made afresh and shown offscreen for
-// each test so that none sees what another left, the points of its two buttons, and the
+// each test so that none sees what another left, the points of its buttons, and the
 // test program's start.
 #include "ui/qt/Fonts.h"
 #include "ui/qt/VoidpinWindow.h"
@@ -17,6 +17,7 @@ namespace voidpin::test {
 
 inline const QPoint kSelectFiles(30, 155);
 inline const QPoint kMarkLeak(140, 156);
+inline const QPoint kMarkHole(140, 176);
 
 // A test class derives from this beside QObject, and opens the window in its init() and
 // closes it in its cleanup().

@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "WindowFixture.h"
 
+#include "support/MapText.h"
 #include "ui/Layout.h"
 
 #include <QDialogButtonBox>
@@ -18,6 +19,8 @@
 #include <QtTest>
 
 using namespace voidpin::test;
+using voidpin::testing::boxBrush;
+using voidpin::testing::entity;
 
 namespace {
 
@@ -36,6 +39,12 @@ int countPixels(const QImage& image, const QRect& area, const QColor& color) {
         }
     }
     return count;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+    QFile file(QString::fromStdString(path));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 QRect boundsOf(const voidpin::Control& control) {
@@ -91,7 +100,7 @@ private slots:
 
     void startsAtItsPlaceWithItsDefaults() {
         QCOMPARE(widget().pos(), QPoint(199, 112));
-        QCOMPARE(widget().size(), QSize(199, 200));
+        QCOMPARE(widget().size(), QSize(199, 220));
         QCOMPARE(widget().frameGeometry(), widget().geometry());
         QVERIFY(widget().windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(widget().windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -136,14 +145,16 @@ private slots:
             QPoint at;
             QColor color;
         } pixels[] = {
-            {{0, 0}, kWhiteQ},     {{198, 0}, kWhiteQ},   {{0, 199}, kWhiteQ},
-            {{198, 199}, kWhiteQ}, {{197, 100}, kWhiteQ}, {{100, 198}, kWhiteQ},
-            {{196, 100}, kBlackQ}, {{100, 197}, kBlackQ}, {{1, 100}, kBlackQ},
+            {{0, 0}, kWhiteQ},     {{198, 0}, kWhiteQ},   {{0, 219}, kWhiteQ},
+            {{198, 219}, kWhiteQ}, {{197, 100}, kWhiteQ}, {{100, 218}, kWhiteQ},
+            {{196, 100}, kBlackQ}, {{100, 217}, kBlackQ}, {{1, 100}, kBlackQ},
             {{100, 24}, kWhiteQ},  {{198, 24}, kWhiteQ},  {{100, 23}, kBlackQ},
             {{100, 25}, kBlackQ},  {{174, 4}, kWhiteQ},   {{193, 20}, kWhiteQ},
             {{176, 6}, kBlackQ},   {{102, 150}, kWhiteQ}, {{190, 165}, kWhiteQ},
-            {{103, 164}, kBlackQ}, {{6, 86}, kWhiteQ},    {{82, 102}, kWhiteQ},
-            {{7, 87}, kBlackQ},    {{81, 101}, kBlackQ},  {{189, 95}, kBlackQ},
+            {{103, 164}, kBlackQ}, {{102, 170}, kWhiteQ}, {{190, 185}, kWhiteQ},
+            {{103, 184}, kBlackQ}, {{150, 167}, kBlackQ}, {{6, 86}, kWhiteQ},
+            {{82, 102}, kWhiteQ},  {{7, 87}, kBlackQ},    {{81, 101}, kBlackQ},
+            {{189, 95}, kBlackQ},
         };
         for (const auto& p : pixels) {
             QVERIFY2(image.pixelColor(p.at) == p.color,
@@ -159,16 +170,20 @@ private slots:
         QVERIFY(countPixels(image, boundsOf(form().Label7), kWhiteQ) > 5);
         QVERIFY(countPixels(image, boundsOf(form().Label4), kGreyQ) > 20);
         QCOMPARE(countPixels(image, boundsOf(form().Label4), kWhiteQ), 0);
-        QCOMPARE(countPixels(image, QRect(148, 170, 48, 25), kGreyQ), 0);
+        QCOMPARE(countPixels(image, QRect(148, 190, 48, 25), kGreyQ), 0);
         // The text sits in the 13-pixel cell the layout was made for: its baseline (the
-        // lowest row of "Mark Leak", which has no descender) 11 pixels below the top.
-        int lowestRow = -1;
-        for (int y = 151; y <= 163; ++y) {
-            if (countPixels(image, QRect(117, y, 59, 1), kWhiteQ) > 0) {
-                lowestRow = y;
+        // lowest row of "Mark Leak" and "Mark Hole", which have no descender) 11 pixels below
+        // the top.
+        for (const voidpin::Control* caption : {&form().Label3, &form().Label13}) {
+            const QRect box = boundsOf(*caption);
+            int lowestRow = -1;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                if (countPixels(image, QRect(box.left(), y, box.width(), 1), kWhiteQ) > 0) {
+                    lowestRow = y;
+                }
             }
+            QCOMPARE(lowestRow, box.top() + 10);
         }
-        QCOMPARE(lowestRow, 151 + 10);
     }
 
     void cutsALongFileNameAtTheLabelsEdge() {
@@ -204,6 +219,12 @@ private slots:
         form().MapFileName = "/maps/a.map";
         QTest::mouseMove(&widget(), kMarkLeak + QPoint(1, 0));
         QVERIFY(litPixels(form().Label3) > 20);
+        QTest::mouseMove(&widget(), kMarkHole);
+        QVERIFY(litPixels(form().Label13) > 20);
+        QVERIFY(litPixels(form().Label3) > 20); // nothing but the background turns it white
+        QTest::mouseMove(&widget(), QPoint(150, 167));
+        QCOMPARE(litPixels(form().Label3), 0);
+        QCOMPARE(litPixels(form().Label13), 0);
     }
 
     void markLeakWithoutFilesAsksForThem() {
@@ -268,6 +289,64 @@ private slots:
         QVERIFY(marked.startsWith("{\r\n\"classname\" \"worldspawn\"\r\n}\r\n"));
         QVERIFY(marked.contains("\"LEAK_MARK\""));
         QVERIFY(marked.contains("\"My_Leak\""));
+    }
+
+    void markHoleMarksTheMapAtTheHole() {
+        QTemporaryDir folder;
+        const std::string map = folder.filePath(QStringLiteral("e1m1.map")).toStdString();
+        const std::string leak = folder.filePath(QStringLiteral("e1m1.pts")).toStdString();
+        // A room with a slit 2 units wide through its east wall, and a trace out through it.
+        const std::string room =
+            entity("\"classname\" \"worldspawn\"\r\n",
+                   boxBrush(-16, -16, -16, 272, 272, 0) + boxBrush(-16, -16, 128, 272, 272, 144) +
+                       boxBrush(-16, 0, 0, 0, 256, 128) + boxBrush(-16, -16, 0, 272, 0, 128) +
+                       boxBrush(-16, 256, 0, 272, 272, 128) + boxBrush(256, 0, 0, 272, 127, 128) +
+                       boxBrush(256, 129, 0, 272, 256, 128));
+        writeBytes(map, room);
+        writeBytes(leak, "64 128 64\n256 128 64\n272 128 64\n400 128 64\n");
+        form().FilesDropped({map});
+
+        BoxSeen box;
+        ModalDriver driver({answerBox(box, QMessageBox::Ok)});
+        QTest::mouseClick(&widget(), Qt::LeftButton, {}, kMarkHole);
+        QCOMPARE(driver.answered(), std::size_t(1));
+        QVERIFY2(form().LeakX >= 256 && form().LeakX <= 272, qPrintable(box.text));
+        QVERIFY2(form().LeakY >= 127 && form().LeakY <= 129, qPrintable(box.text));
+        QCOMPARE(box.text, QStringLiteral("Leak has been marked at the hole (%1 %2 %3)")
+                               .arg(form().LeakX)
+                               .arg(form().LeakY)
+                               .arg(form().LeakZ));
+        QCOMPARE(box.caption, QStringLiteral("Information"));
+        QCOMPARE(box.icon, QMessageBox::NoIcon);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QFile marked(QString::fromStdString(map));
+        QVERIFY(marked.open(QIODevice::ReadOnly));
+        QCOMPARE(marked.readAll().count("\"LEAK_MARK\""), 1);
+    }
+
+    // What the user does while the window is busy reaches it neither then nor afterwards.
+    void theWaitShowsTheWaitCursorAndDropsTheInputMeanwhile() {
+        voidpin::QtPlatform platform;
+        platform.attach(&widget());
+        ModalDriver driver({});
+        platform.beginWait();
+        QVERIFY(QApplication::overrideCursor() != nullptr);
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        // As a click waits in the queue while the thread is busy: without files chosen, a
+        // Mark Leak that got through would ask for them.
+        const QPointF at(kMarkLeak);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QCoreApplication::postEvent(
+                &widget(),
+                new QMouseEvent(type, at, widget().mapToGlobal(at), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
+        }
+        platform.endWait();
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QTest::qWait(100);
+        QCOMPARE(driver.uninvited(), 0);
+        QCOMPARE(form().capturedControl(), nullptr);
     }
 
     void aTypedNewNameIsKeptAndACancelEmptiesItsPath() {
