@@ -209,9 +209,11 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
         {"--at middle a.lin b.map", 2, "", "voidpin-mark: --at takes first or hole, not middle"},
         {"--at hole --print a.lin", 2, "", "voidpin-mark: --at hole needs the map"},
         {"--format Valve a.lin b.map", 2, "",
-         "voidpin-mark: --format takes valve, standard or quake2, not 'Valve'\nUsage:"},
+         "voidpin-mark: --format takes valve, standard, quake2 or brushdef, not 'Valve'\nUsage:"},
         {"--format= a.lin b.map", 2, "",
-         "voidpin-mark: --format takes valve, standard or quake2, not ''\nUsage:"},
+         "voidpin-mark: --format takes valve, standard, quake2 or brushdef, not ''\nUsage:"},
+        {"--game doom a.lin b.map", 2, "",
+         "voidpin-mark: --game takes quake, halflife, quake2 or quake3, not 'doom'\nUsage:"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments;
