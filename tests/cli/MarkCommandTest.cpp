@@ -298,6 +298,24 @@ TEST_F(HoleCommandTest, LocatePrintsTheHoleAndAtHoleMarksIt) {
     EXPECT_EQ(readBytes(m_room), original + marker + firstMarker);
 }
 
+TEST_F(HoleCommandTest, GameChoosesWhoseRulesSayWhatSeals) {
+    // The same room built as one func_detail: Half-Life's compiler counts its brushes as
+    // walls, Quake's counts none.
+    std::string room = readBytes(m_room);
+    room.replace(room.find("worldspawn"), 10, "func_detail");
+    const std::string detail =
+        m_folder.write("detail.map", testing::entity("\"classname\" \"worldspawn\"\r\n") + room);
+    const std::string trace = m_folder.write("detail.pts", readBytes(m_trace));
+    const auto halfLife = runMark({"--locate", "--game=halflife", trace, detail});
+    EXPECT_EQ(halfLife.exitCode, 0) << halfLife.err;
+    EXPECT_EQ(halfLife.out, runMark({"--locate", m_trace, m_room}).out);
+    const auto quake = runMark({"--locate", "--game", "quake", trace, detail});
+    EXPECT_EQ(quake.exitCode, 1);
+    EXPECT_EQ(textOf(quake.err), "voidpin-mark: No hole found along the trace in " + trace + "\n");
+    // Nothing in the map names its game and qbsp's trace tells none: Quake's rules.
+    EXPECT_EQ(runMark({"--locate", trace, detail}).err, quake.err);
+}
+
 TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {
     const std::string broken =
         m_folder.write("broken.map", "{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) oops\n}\n}\n");
