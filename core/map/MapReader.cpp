@@ -443,10 +443,12 @@ bool BrushFromFaces(const std::vector<std::array<Vec3, 3>>& faces, Brush& brush)
     for (const auto& face : faces) {
         const Vec3 normal = cross(face[0] - face[1], face[2] - face[1]);
         const double size = length(normal);
-        if (size < 1e-9)
-            continue;
+        if (!(size >= 1e-9) || !std::isfinite(size))
+            continue; // points on one line, or so far out that their plane is lost
         Plane plane{normal * (1.0 / size), 0};
         plane.distance = dot(plane.normal, face[1]);
+        if (!std::isfinite(plane.distance))
+            continue;
         brush.planes.push_back(plane);
     }
     // The corners are where three planes meet inside all others; they give the bounds.
@@ -485,9 +487,14 @@ bool BrushFromFaces(const std::vector<std::array<Vec3, 3>>& faces, Brush& brush)
             }
     if (!any)
         return false;
-    for (int axis = 0; axis < 3; ++axis)
+    for (int axis = 0; axis < 3; ++axis) {
         if (brush.bounds.max[axis] - brush.bounds.min[axis] <= kCornerTolerance)
             return false; // flat: no solid at all
+        // A plane point may lie anywhere, but a corner this far out is in no world.
+        if (!(std::fabs(brush.bounds.min[axis]) <= kFarthestCoordinate &&
+              std::fabs(brush.bounds.max[axis]) <= kFarthestCoordinate))
+            return false;
+    }
     return true;
 }
 
