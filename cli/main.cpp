@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
     try {
         request = voidpin::ParseMarkArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const voidpin::UsageError& error) {
-        std::fprintf(stderr, "voidpin-mark: %s\n%s", error.reason.c_str(), voidpin::kMarkUsage);
+        std::fprintf(stderr, "voidpin-mark: %s\nTry 'voidpin-mark --help' for more information.\n",
+                     error.reason.c_str());
         return 2;
     }
 
