@@ -23,8 +23,10 @@ const char* const kMarkUsage =
     "  --size X,Y,Z   full extents of the box (default 20,200,20)\n"
     "  --at first|hole  centre the marker on the trace's first point (default) or on the\n"
     "                 hole in the map that the trace leaves through\n"
-    "  --format F     face form of the marker: valve, standard or quake2 (default: the\n"
-    "                 form of the map's own brushes; valve with --print)\n"
+    "  --format F     face form of the marker: valve, standard, quake2 or brushdef\n"
+    "                 (default: the form of the map's own brushes; valve with --print)\n"
+    "  --game G       whose compiler's rules say what seals, for the hole: quake,\n"
+    "                 halflife, quake2 or quake3 (default: told from the map and trace)\n"
     "  --replace      remove the map's earlier markers of the same class and name\n"
     "  --print        write the marker to standard output and touch no map\n"
     "  --locate       print the hole as \"x y z\" and touch no map\n"
@@ -41,7 +43,7 @@ struct ValueOption {
 constexpr ValueOption kValueOptions[] = {
     {"--texture", &MarkRequest::texture},       {"--class", &MarkRequest::entityClass},
     {"--name", &MarkRequest::entityName},       {"--size", &MarkRequest::sizeText},
-    {"--format", &MarkRequest::faceFormatName},
+    {"--format", &MarkRequest::faceFormatName}, {"--game", &MarkRequest::gameName},
 };
 
 FaceFormat faceFormatNamed(const std::string& name) {
@@ -51,7 +53,9 @@ FaceFormat faceFormatNamed(const std::string& name) {
         return FaceFormat::Standard;
     if (name == "quake2")
         return FaceFormat::Quake2;
-    throw UsageError{"--format takes valve, standard or quake2, not '" + name + "'"};
+    if (name == "brushdef")
+        return FaceFormat::BrushDefQuake3;
+    throw UsageError{"--format takes valve, standard, quake2 or brushdef, not '" + name + "'"};
 }
 
 } // namespace
@@ -123,6 +127,12 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
             if (known) {
                 if (option.field == &MarkRequest::faceFormatName)
                     request.faceFormat = faceFormatNamed(request.faceFormatName);
+                if (option.field == &MarkRequest::gameName) {
+                    request.game = GameNamed(request.gameName);
+                    if (!request.game)
+                        throw UsageError{"--game takes quake, halflife, quake2 or quake3, not '" +
+                                         request.gameName + "'"};
+                }
                 break;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/map/FaceFormat.h"
+#include "core/map/Game.h"
 
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ struct MarkRequest {
     std::optional<FaceFormat> faceFormat;
     std::string faceFormatName; // the name as given, read into faceFormat
     bool replaceEarlierMarkers = false;
+    // Whose compiler's rules say what seals, for --at hole and --locate; unset, the game the
+    // map and the trace tell.
+    std::optional<Game> game;
+    std::string gameName; // the name as given, read into game
 };
 
 // Thrown for words the command line does not take; its what() says which.

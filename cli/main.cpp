@@ -76,14 +76,14 @@ int markMap(const voidpin::MarkRequest& request) {
     mark.leakPath = leakPathFor(request);
     mark.mapPath = request.mapPath;
     if (request.at == voidpin::MarkRequest::Place::Hole)
-        mark.point = voidpin::LocateHole(mark.leakPath, mark.mapPath);
+        mark.point = voidpin::LocateHole(mark.leakPath, mark.mapPath, request.game);
     const voidpin::MarkReport report = voidpin::Mark(mark);
     std::puts(successLine(report.markersRemoved).c_str());
     return 0;
 }
 
 int locateHole(const voidpin::MarkRequest& request) {
-    const auto hole = voidpin::LocateHole(leakPathFor(request), request.mapPath);
+    const auto hole = voidpin::LocateHole(leakPathFor(request), request.mapPath, request.game);
     const std::string text =
         std::to_string(hole.x) + " " + std::to_string(hole.y) + " " + std::to_string(hole.z) + "\n";
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)

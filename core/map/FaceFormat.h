@@ -9,6 +9,16 @@ enum class FaceFormat {
     Standard,    // Quake: "xoffset yoffset rotation xscale yscale"
     Quake2,      // Standard, then the surface's "contents flags value"
     Quake2Valve, // Valve 220, then the surface's "contents flags value"
+    // Brush primitives: each brush a "brushDef" block whose faces carry a texture matrix
+    // "( ( xx xy xoffset ) ( yx yy yoffset ) )" before the texture. Quake 3's faces end in
+    // the surface's "contents flags value"; the brushDef faces of Quake 2 maps end at the
+    // texture.
+    BrushDef,
+    BrushDefQuake3,
 };
+
+inline bool IsBrushDef(FaceFormat format) {
+    return format == FaceFormat::BrushDef || format == FaceFormat::BrushDefQuake3;
+}
 
 } // namespace voidpin

@@ -253,6 +253,30 @@ Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifie
     return inside + ahead * ((forward - back) / 2);
 }
 
+bool atEntity(const std::vector<PointEntity>& entities, const Vec3& p) {
+    for (const auto& entity : entities)
+        if (length(entity.origin - p) < 0.5)
+            return true;
+    return false;
+}
+
+// q3map2 and the Quake 2 compiler write the trace from the void to the entity. The entity's
+// end is the one at a point entity's origin; when neither end is, the one inside the map.
+std::vector<Vec3> fromTheEntity(const BrushIndex& brushes, const SpaceClassifier& classifier,
+                                const std::vector<PointEntity>& entities, std::vector<Vec3> trace) {
+    if (trace.size() < 2)
+        return trace;
+    const bool firstAtEntity = atEntity(entities, trace.front());
+    const bool lastAtEntity = atEntity(entities, trace.back());
+    bool reverse = lastAtEntity && !firstAtEntity;
+    if (!firstAtEntity && !lastAtEntity)
+        reverse = classifier.classify(offPlanes(brushes, trace.front())) == Place::Void &&
+                  classifier.classify(offPlanes(brushes, trace.back())) == Place::Inside;
+    if (reverse)
+        std::reverse(trace.begin(), trace.end());
+    return trace;
+}
+
 } // namespace
 
 Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string& leakPath) {
@@ -260,7 +284,9 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
     const BrushIndex brushes(std::move(map.sealingBrushes));
     if (brushes.empty() || trace.empty())
         throw noHole;
-    std::vector<Vec3> path = pathFromEntity(brushes, map.pointEntities, trace);
+    const SpaceClassifier classifier(brushes);
+    std::vector<Vec3> path = pathFromEntity(
+        brushes, map.pointEntities, fromTheEntity(brushes, classifier, map.pointEntities, trace));
     if (path.size() >= 2) {
         const Vec3 last = path.back() - path[path.size() - 2];
         path.push_back(path.back() + last * (kBeyondLastPortal / length(last)));
@@ -274,7 +300,6 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
     // From the void end of the path back toward the entity: the first look that is inside
     // ends the search, and the hole lies between it and the void look after it. Going this
     // way, a room seen through two windows at once near the entity cannot end it early.
-    const SpaceClassifier classifier(brushes);
     bool voidSeen = false;
     bool solidSince = false; // solid lies between the look and the void look after it
     Vec3 voidAfter;

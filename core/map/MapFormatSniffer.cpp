@@ -36,15 +36,18 @@ std::vector<std::string_view> wordsOf(std::string_view text) {
 
 // The form of a face line, from its first "(" on: what follows the three points' closing
 // ")" and the texture.
-FaceFormat faceFormatOf(std::string_view face) {
+FaceFormat faceFormatOf(std::string_view face, bool brushDef) {
     std::size_t at = 0;
-    for (int point = 0; point < 3; ++point) {
+    // A brushDef face's texture matrix, "( ( a b c ) ( d e f ) )", closes three times more.
+    for (int point = 0; point < (brushDef ? 6 : 3); ++point) {
         at = face.find(')', at);
         if (at == std::string_view::npos)
-            return FaceFormat::Standard;
+            return brushDef ? FaceFormat::BrushDefQuake3 : FaceFormat::Standard;
         ++at;
     }
     const auto words = wordsOf(face.substr(at)); // the texture, then the tail
+    if (brushDef)
+        return words.size() >= 1 + 3 ? FaceFormat::BrushDefQuake3 : FaceFormat::BrushDef;
     if (words.size() > 1 && words[1].front() == '[') {
         // Valve 220: two bracketed axes, then rotation and scales, maybe then Quake 2's three.
         std::size_t closed = 0, afterAxes = words.size();
@@ -137,14 +140,20 @@ void MapFormatSniffer::feed(const char* data, std::size_t size) {
                 m_state = State::BetweenTokens;
             break;
         }
-        case State::Word:
+        case State::Word: {
+            const char* const start = p;
             while (p < end && !isBlank(*p))
                 ++p;
+            if (m_depth == 2)
+                m_token.append(start,
+                               std::min(static_cast<std::size_t>(p - start),
+                                        kCommentKept - std::min(kCommentKept, m_token.size())));
             if (p < end) {
-                m_state = State::BetweenTokens;
+                endWord();
                 ++p;
             }
             break;
+        }
         case State::Decided:
             break;
         }
@@ -167,9 +176,9 @@ void MapFormatSniffer::startToken(char c) {
         m_state = State::Slash;
         break;
     case '(':
-        // A face is a line of a brush, which lies inside an entity: deeper text (a Quake 3
-        // patch's control points) is not a face.
-        if (m_depth == 2) {
+        // A face is a line of a brush, which lies inside an entity, or of a brushDef block
+        // inside that: other deeper text (a Quake 3 patch's control points) is not a face.
+        if (m_depth == (m_brushDef ? 3 : 2)) {
             m_state = State::Face;
             m_token.assign(1, c);
             break;
@@ -180,7 +189,15 @@ void MapFormatSniffer::startToken(char c) {
         // starts with anything else holds no face and is passed over whole, so that a large
         // map without brushes still reads at speed.
         m_state = m_depth == 2 ? State::Word : State::RestOfLine;
+        m_token.assign(1, c);
     }
+}
+
+void MapFormatSniffer::endWord() {
+    m_state = State::BetweenTokens;
+    // A brush that opens with this word holds its faces one block deeper.
+    if (m_depth == 2 && m_token == "brushDef")
+        m_brushDef = true;
 }
 
 void MapFormatSniffer::endComment() {
@@ -192,7 +209,7 @@ void MapFormatSniffer::endComment() {
 FaceFormat MapFormatSniffer::format() const {
     // A face that ends the map without a line break is still a whole face.
     if (m_state == State::Decided || m_state == State::Face)
-        return faceFormatOf(m_token);
+        return faceFormatOf(m_token, m_brushDef);
     // A comment that ends the map without a line break is still a whole comment.
     if (m_state == State::Comment && !m_entitySeen && !m_headerFormat) {
         if (const auto named = headerFormatOf(m_token))

@@ -13,9 +13,10 @@ namespace voidpin {
 // brush face and holds at most one short token meanwhile, so it costs nothing measurable on
 // a large map.
 //
-// The first brush face decides: Valve 220 when its texture axes are in square brackets,
-// standard otherwise, each followed by Quake 2's three surface numbers when the face carries
-// them. A map without any brush face is judged by its header comment as editors write it
+// The first brush face decides: brushDef when its brush is a "brushDef" block, Valve 220
+// when its texture axes are in square brackets, standard otherwise, each followed by the
+// three surface numbers of Quake 2 and 3 when the face carries them. Patches are no brushes. A map
+// without any brush face is judged by its header comment as editors write it
 // ("// Format: Valve"), else taken as Valve 220, the form the marker always had (a worldspawn
 // "mapversion" "220" says Valve 220 too, so it needs no reading of its own).
 // The text comes CR LF normalised.
@@ -30,9 +31,11 @@ private:
 
     void startToken(char c);
     void endComment();
+    void endWord();
 
     State m_state = State::BetweenTokens;
     int m_depth = 0;           // 1 inside an entity, 2 inside one of its brushes
+    bool m_brushDef = false;   // the first brush is a brushDef block
     bool m_entitySeen = false; // a header comment comes before the first entity
     std::string m_token;       // the comment or face being read, cut at a limit
     std::optional<FaceFormat> m_headerFormat;

@@ -50,6 +50,8 @@ public:
     }
 
     int line() const { return m_line; }
+    // What a "// Game: ..." comment before the first entity names, as editors write it.
+    const std::string& headerGame() const { return m_headerGame; }
 
     const Token& next() {
         if (m_pushedBack) {
@@ -94,6 +96,14 @@ private:
 
     static bool isSpace(int c) { return c >= 0 && c <= ' '; }
 
+    void noteHeaderComment() {
+        constexpr std::string_view label = "Game:";
+        const auto at = m_comment.find_first_not_of("/ \t");
+        if (at != std::string::npos &&
+            SameLettersIgnoringCase(std::string_view(m_comment).substr(at, label.size()), label))
+            m_headerGame = m_comment.substr(at + label.size());
+    }
+
     void read(Token& token) {
         token.text.clear();
         for (;;) {
@@ -123,13 +133,21 @@ private:
                 }
             }
             if (c == '/' && peek() == '/') {
+                std::string* kept = m_tokensSeen ? nullptr : &m_comment;
+                if (kept)
+                    kept->clear();
                 while ((c = peek()) >= 0 && c != '\r' && c != '\n') {
                     if (c == '\0')
                         fail(m_line);
+                    if (kept && kept->size() < kCommentKept)
+                        *kept += static_cast<char>(c);
                     ++m_pos;
                 }
+                if (kept)
+                    noteHeaderComment();
                 continue;
             }
+            m_tokensSeen = true;
             token.kind = Kind::Word;
             token.text += static_cast<char>(c);
             // A word holds no line break: take the rest of it from the piece in one go.
@@ -154,13 +172,25 @@ private:
     int m_line = 1;
     Token m_token;
     bool m_pushedBack = false;
+    static constexpr std::size_t kCommentKept = 64;
+    bool m_tokensSeen = false;
+    std::string m_comment;
+    std::string m_headerGame;
 };
 
 struct EntityBeingRead {
     std::string classname;
     std::optional<Vec3> origin;
-    std::vector<Brush> brushes;
+    bool detailLevelSet = false;
+    bool wad = false;
+    std::size_t firstBrush = 0; // its brushes are the map's from here on
     std::size_t brushCount = 0;
+};
+
+// A brush as read, before the game and so its sealing are known.
+struct BrushRead {
+    Brush brush;
+    BrushMaterial material;
 };
 
 std::optional<Vec3> originOf(const std::string& value) {
@@ -182,22 +212,30 @@ std::optional<Vec3> originOf(const std::string& value) {
 
 class MapParser {
 public:
-    explicit MapParser(const std::string& path) : m_tokens(path) {}
+    MapParser(const std::string& path, const MapReadOptions& options)
+        : m_tokens(path), m_options(options) {}
 
     MapContents parse() {
         for (;;) {
             const auto& token = m_tokens.next();
             if (token.kind == MapTokenizer::Kind::End)
-                return std::move(m_contents);
+                break;
             if (!token.is("{"))
                 m_tokens.fail(token.line);
             readEntity();
         }
+        m_signs.headerGame = m_tokens.headerGame();
+        m_contents.game = m_options.game.value_or(GameOfMap(m_signs, m_options.traceCompilerGame));
+        for (auto& read : m_brushes)
+            if (BrushSeals(read.material, m_contents.game))
+                m_contents.sealingBrushes.push_back(std::move(read.brush));
+        return std::move(m_contents);
     }
 
 private:
     void readEntity() {
         EntityBeingRead entity;
+        entity.firstBrush = m_brushes.size();
         for (;;) {
             const auto& token = m_tokens.next();
             if (token.kind == MapTokenizer::Kind::End)
@@ -218,24 +256,31 @@ private:
                 entity.classname = value.text;
             else if (key == "origin")
                 entity.origin = originOf(value.text);
+            else if (key == "zhlt_detaillevel")
+                entity.detailLevelSet = DecimalNumber(value.text).value_or(0) >= 1;
+            else if (key == "wad")
+                entity.wad = !value.text.empty();
         }
 
+        const bool first = m_contents.entityCount == 0;
         ++m_contents.entityCount;
         m_contents.brushCount += entity.brushCount;
-        if (EntitySeals(entity.classname)) {
-            auto& kept = m_contents.sealingBrushes;
-            kept.insert(kept.end(), std::make_move_iterator(entity.brushes.begin()),
-                        std::make_move_iterator(entity.brushes.end()));
-        } else if (entity.brushCount == 0 && entity.origin) {
-            m_contents.pointEntities.push_back({entity.classname, *entity.origin});
+        if (first)
+            m_signs.worldWad = entity.wad;
+        const BrushOwner owner = BrushOwnerOf(entity.classname);
+        for (std::size_t i = entity.firstBrush; i < m_brushes.size(); ++i) {
+            m_brushes[i].material.owner = owner;
+            m_brushes[i].material.detailLevelSet = entity.detailLevelSet;
         }
+        if (entity.brushCount == 0 && entity.origin)
+            m_contents.pointEntities.push_back({entity.classname, *entity.origin});
     }
 
     double readCoordinate() {
         const auto& token = m_tokens.next();
         const auto number =
             token.kind == MapTokenizer::Kind::Word ? DecimalNumber(token.text) : std::nullopt;
-        if (!number || std::fabs(*number) > kFarthestCoordinate)
+        if (!number || !std::isfinite(*number))
             m_tokens.fail(token.line);
         return *number;
     }
@@ -246,9 +291,51 @@ private:
             m_tokens.fail(token.line);
     }
 
+    Vec3 readPoint() {
+        Vec3 point;
+        expectWord("(");
+        for (int axis = 0; axis < 3; ++axis)
+            point[axis] = readCoordinate();
+        expectWord(")");
+        return point;
+    }
+
+    // A block the flood never meets, such as a Quake 3 patch: read over to its closing brace.
+    void skipBlock() {
+        expectWord("{");
+        for (int depth = 1; depth > 0;) {
+            const auto& token = m_tokens.next();
+            if (token.kind == MapTokenizer::Kind::End)
+                m_tokens.fail(m_tokens.line());
+            depth += token.is("{") ? 1 : token.is("}") ? -1 : 0;
+        }
+        expectWord("}");
+    }
+
     void readBrush(EntityBeingRead& entity) {
+        const auto& opening = m_tokens.next();
+        if (opening.kind == MapTokenizer::Kind::Word && !opening.is("(") && !opening.is("}")) {
+            if (opening.text == "brushDef") {
+                expectWord("{");
+                readFaces(entity, true);
+                expectWord("}");
+                return;
+            }
+            if (opening.text.compare(0, 8, "patchDef") == 0) {
+                m_signs.patches = true;
+                skipBlock(); // patches never seal
+                return;
+            }
+            m_tokens.fail(opening.line);
+        }
+        m_tokens.pushBack();
+        readFaces(entity, false);
+    }
+
+    void readFaces(EntityBeingRead& entity, bool brushDef) {
         m_faces.clear();
-        bool open = false;
+        BrushMaterial material;
+        bool firstFace = true;
         for (;;) {
             const auto& token = m_tokens.next();
             if (token.kind == MapTokenizer::Kind::End)
@@ -256,25 +343,32 @@ private:
             if (token.is("}"))
                 break;
             if (!token.is("("))
-                m_tokens.fail(token.line); // brushDef, patchDef and the like are not read
+                m_tokens.fail(token.line);
             m_tokens.pushBack();
             std::array<Vec3, 3> points;
-            for (auto& point : points) {
+            for (auto& point : points)
+                point = readPoint();
+            m_faces.push_back(points);
+            if (brushDef) {
+                // The texture matrix: two rows of three numbers.
                 expectWord("(");
-                for (int axis = 0; axis < 3; ++axis)
-                    point[axis] = readCoordinate();
+                readPoint();
+                readPoint();
                 expectWord(")");
             }
-            m_faces.push_back(points);
 
             const auto& texture = m_tokens.next();
             if (texture.kind == MapTokenizer::Kind::End || texture.is("(") || texture.is("}"))
                 m_tokens.fail(texture.line);
-            open = open || TextureLeavesBrushOpen(texture.text);
+            material.textureKinds |= TextureKindsOf(texture.text);
+            if (!m_signs.commonShaders && texture.text.size() > 7 &&
+                SameLettersIgnoringCase(std::string_view(texture.text).substr(0, 7), "common/"))
+                m_signs.commonShaders = true;
             const int faceLine = texture.line;
-            // Texture offsets, rotation and scale, Valve 220's bracketed axes, Quake 2's
-            // content, flags and value: numbers and brackets up to the next face.
-            int numbers = 0;
+            // Texture offsets, rotation and scale, Valve 220's bracketed axes, the surface's
+            // contents, flags and value: numbers and brackets up to the next face.
+            m_numbers.clear();
+            bool valve = false;
             for (;;) {
                 const auto& extra = m_tokens.next();
                 if (extra.is("(") || extra.is("}")) {
@@ -284,53 +378,64 @@ private:
                 if (extra.kind != MapTokenizer::Kind::Word ||
                     (!extra.is("[") && !extra.is("]") && !looksLikeNumber(extra.text)))
                     m_tokens.fail(extra.line);
-                numbers += extra.is("[") || extra.is("]") ? 0 : 1;
+                if (extra.is("[")) {
+                    valve = true;
+                    m_inBrackets = true;
+                } else if (extra.is("]")) {
+                    m_inBrackets = false;
+                } else if (!m_inBrackets) {
+                    m_numbers.push_back(DecimalNumber(extra.text).value_or(0));
+                }
             }
-            if (numbers < 3)
+            m_inBrackets = false;
+            // Standard faces give offsets, rotation and scales (5), Valve 220 rotation and
+            // scales (3) outside its axes, brushDef nothing; the surface's three follow.
+            const std::size_t plain = brushDef ? 0 : valve ? 3 : 5;
+            if (!brushDef && m_numbers.size() < 3)
                 m_tokens.fail(faceLine);
+            const bool surface = m_numbers.size() >= plain + 3;
+            Quake2Surface numbers;
+            if (surface) {
+                numbers.contents = surfaceNumber(m_numbers[plain]);
+                numbers.flags = surfaceNumber(m_numbers[plain + 1]);
+            }
+            if (firstFace)
+                material.quake2Contents = Quake2SideContents(numbers);
+            material.quake3Detail = material.quake3Detail || (numbers.contents & kDetailContents);
+            if (!m_faceSeen) {
+                m_faceSeen = true;
+                m_signs.brushDef = brushDef;
+                m_signs.brushDefSurfaceNumbers = brushDef && surface;
+                m_signs.valveFaces = valve;
+                m_signs.surfaceNumbers = surface;
+            }
+            firstFace = false;
         }
 
         ++entity.brushCount;
-        Brush brush;
-        if (!open && EntitySeals(entity.classname.empty() ? "worldspawn" : entity.classname) &&
-            BrushFromFaces(m_faces, brush))
-            entity.brushes.push_back(std::move(brush));
+        BrushRead read;
+        read.material = material;
+        if (BrushFromFaces(m_faces, read.brush))
+            m_brushes.push_back(std::move(read));
+    }
+
+    static std::uint32_t surfaceNumber(double value) {
+        return static_cast<std::uint32_t>(
+            static_cast<std::int64_t>(std::clamp(value, -2147483648.0, 4294967295.0)));
     }
 
     MapTokenizer m_tokens;
+    MapReadOptions m_options;
     MapContents m_contents;
+    MapSigns m_signs;
+    std::vector<BrushRead> m_brushes;
     std::vector<std::array<Vec3, 3>> m_faces;
+    std::vector<double> m_numbers;
+    bool m_inBrackets = false;
+    bool m_faceSeen = false;
 };
 
 } // namespace
-
-bool EntitySeals(std::string_view classname) {
-    // ericw-tools qbsp merges func_group (which TrenchBroom also writes for its groups and
-    // layers) and the solid members of the func_detail family into the world model, and
-    // floods the outside against them; func_detail_illusionary is not solid. sdHLCSG takes
-    // func_group and func_detail brushes as world brushes too. Every other brush entity is
-    // a model of its own that the flood passes through.
-    constexpr std::string_view kSealing[] = {"worldspawn", "func_group", "func_detail",
-                                             "func_detail_wall", "func_detail_fence"};
-    for (const auto name : kSealing)
-        if (SameLettersIgnoringCase(classname, name))
-            return true;
-    return false;
-}
-
-bool TextureLeavesBrushOpen(std::string_view texture) {
-    if (!texture.empty() && texture.front() == '*')
-        return true; // water, slime and lava are empty space to the leak flood
-    const auto slash = texture.rfind('/');
-    const std::string_view name =
-        slash == std::string_view::npos ? texture : texture.substr(slash + 1);
-    constexpr std::string_view kOpen[] = {"clip",   "hint",    "hintskip",
-                                          "origin", "trigger", "aaatrigger"};
-    for (const auto open : kOpen)
-        if (SameLettersIgnoringCase(name, open))
-            return true;
-    return false;
-}
 
 bool BrushFromFaces(const std::vector<std::array<Vec3, 3>>& faces, Brush& brush) {
     brush.planes.clear();
@@ -386,8 +491,8 @@ bool BrushFromFaces(const std::vector<std::array<Vec3, 3>>& faces, Brush& brush)
     return true;
 }
 
-MapContents ReadMap(const std::string& mapPath) {
-    return MapParser(mapPath).parse();
+MapContents ReadMap(const std::string& mapPath, const MapReadOptions& options) {
+    return MapParser(mapPath, options).parse();
 }
 
 } // namespace voidpin

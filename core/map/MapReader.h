@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/map/Game.h"
 #include "core/map/MapGeometry.h"
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,21 +25,24 @@ struct MapContents {
     std::vector<PointEntity> pointEntities;
     std::size_t entityCount = 0;
     std::size_t brushCount = 0; // every brush read, sealing or not
+    Game game = Game::Quake;    // whose compiler's rules decided what seals
+};
+
+struct MapReadOptions {
+    // The game whose sealing rules apply; unset, it is told from the map.
+    std::optional<Game> game;
+    // The game of the compiler that wrote the trace, when its form tells: the map's own
+    // signs come first.
+    std::optional<Game> traceCompilerGame;
 };
 
 // Reads a map source as editors write it: entities of quoted keys and values and brushes of
-// faces in the standard Quake, Valve 220 or Quake 2 form, "//" comments, any line breaks.
-// The file is read in pieces; only the sealing brushes and the point entities are kept.
+// faces in the standard Quake, Valve 220, Quake 2/3 or brushDef form, Quake 3 patches (read
+// over), "//" comments, any line breaks. The file is read in pieces; only the brushes that
+// seal by the game's rules and the point entities are kept.
 // Throws LeakMarkError: "Cannot open file %s", "Cannot read file %s", and for text that is
 // not a map "Cannot read map %s at line %d".
-MapContents ReadMap(const std::string& mapPath);
-
-// Whether the brushes of an entity of this class are part of the world's seal.
-bool EntitySeals(std::string_view classname);
-
-// Whether a brush with a face of this texture stays open to the point hull's flood (clip,
-// hint, origin, trigger and liquid brushes), so that it seals nothing.
-bool TextureLeavesBrushOpen(std::string_view texture);
+MapContents ReadMap(const std::string& mapPath, const MapReadOptions& options = {});
 
 // The brush bounded by the planes through these faces' points, each plane facing out where
 // (p1 - p2) x (p3 - p2) points. Faces whose points lie on one line are left out. False when

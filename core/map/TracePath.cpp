@@ -4,6 +4,7 @@
 #include "core/files/FileAccess.h"
 #include "core/text/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -57,8 +58,25 @@ private:
 
 } // namespace
 
+// printf's "%f": a point and six decimals.
+bool sixDecimals(std::string_view word) {
+    const auto dot = word.find('.');
+    return dot != std::string_view::npos && word.size() - dot - 1 == 6;
+}
+
+bool endsWith(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 std::vector<Vec3> ReadTracePath(const std::string& leakPath) {
+    return ReadLeakTrace(leakPath).points;
+}
+
+LeakTrace ReadLeakTrace(const std::string& leakPath) {
     InputFile file(leakPath);
+    bool segments = false;
+    bool printfNumbers = true;
     PathBuilder path;
     const auto fail = [&](int line) {
         throw LeakMarkError("Cannot read leak file " + leakPath + " at line " +
@@ -69,6 +87,9 @@ std::vector<Vec3> ReadTracePath(const std::string& leakPath) {
         const auto count = wordsOf(line, words);
         if (count && *count == 0)
             return;
+        if (count)
+            for (std::size_t i = 0; i < *count; ++i)
+                printfNumbers = printfNumbers && (words[i] == "-" || sixDecimals(words[i]));
         if (count && *count == 3) {
             const auto point = pointOf(words.data());
             if (!point)
@@ -83,6 +104,7 @@ std::vector<Vec3> ReadTracePath(const std::string& leakPath) {
                 fail(number);
             path.add(*from);
             path.add(*to);
+            segments = true;
             return;
         }
         fail(number);
@@ -116,10 +138,24 @@ std::vector<Vec3> ReadTracePath(const std::string& leakPath) {
     }
     takeLine(line, number);
 
-    auto points = path.take();
-    if (points.empty())
+    LeakTrace trace{path.take(), std::nullopt};
+    if (trace.points.empty())
         throw LeakMarkError("No leak point in file " + leakPath);
-    return points;
+    if (segments) {
+        trace.compilerGame = Game::HalfLife;
+    } else if (printfNumbers && trace.points.size() >= 2) {
+        std::vector<double> steps;
+        for (std::size_t i = 1; i < trace.points.size(); ++i)
+            steps.push_back(length(trace.points[i] - trace.points[i - 1]));
+        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+        if (steps[steps.size() / 2] <= 2.5)
+            trace.compilerGame = Game::HalfLife;
+        else if (endsWith(leakPath, ".lin") || endsWith(leakPath, ".LIN"))
+            trace.compilerGame = Game::Quake3;
+        else
+            trace.compilerGame = Game::Quake2;
+    }
+    return trace;
 }
 
 } // namespace voidpin

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/map/Game.h"
 #include "core/map/MapGeometry.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,5 +18,15 @@ namespace voidpin {
 // neither form "Cannot read leak file %s at line %d"; "No leak point in file %s" when it
 // holds no point at all.
 std::vector<Vec3> ReadTracePath(const std::string& leakPath);
+
+// A trace with what its form tells of the compiler that wrote it.
+struct LeakTrace {
+    std::vector<Vec3> points;
+    // SDHLT writes segments, or points two units apart in a .pts; q3map2 a .lin of points and
+    // the Quake 2 compiler a .pts of points, both in printf's "%f"; ericw-tools qbsp writes
+    // numbers in their shortest form and says nothing of the game. Unset when unknown.
+    std::optional<Game> compilerGame;
+};
+LeakTrace ReadLeakTrace(const std::string& leakPath);
 
 } // namespace voidpin

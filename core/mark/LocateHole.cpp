@@ -11,9 +11,13 @@
 
 namespace voidpin {
 
-LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath) {
-    const std::vector<Vec3> trace = ReadTracePath(leakPath);
-    const Vec3 hole = FindHole(ReadMap(mapPath), trace, leakPath);
+LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
+                     std::optional<Game> game) {
+    const LeakTrace trace = ReadLeakTrace(leakPath);
+    MapReadOptions options;
+    options.game = game;
+    options.traceCompilerGame = trace.compilerGame;
+    const Vec3 hole = FindHole(ReadMap(mapPath, options), trace.points, leakPath);
     const auto whole = [](double value) {
         const double rounded = std::round(value);
         return static_cast<std::int32_t>(

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "core/map/Game.h"
 #include "core/mark/LeakPoint.h"
 
+#include <optional>
 #include <string>
 
 namespace voidpin {
 
 // Reads the trace and the map and gives the hole as whole map units, rounded to nearest.
-// Throws LeakMarkError with the message of whichever step fails.
-LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath);
+// What seals is the rule of the given game's compiler; unset, of the game the map and the
+// trace tell. Throws LeakMarkError with the message of whichever step fails.
+LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
+                     std::optional<Game> game = std::nullopt);
 
 } // namespace voidpin

@@ -32,12 +32,31 @@ std::int64_t halfExtent(std::int32_t size) {
 // The text after a face's texture: for a standard face the same for all six, for a Valve
 // face the texture axes of its plane.
 std::string faceTail(FaceFormat format, std::string_view valveAxes) {
-    std::string tail(format == FaceFormat::Valve || format == FaceFormat::Quake2Valve
-                         ? valveAxes
-                         : kStandardAlignment);
-    if (format == FaceFormat::Quake2 || format == FaceFormat::Quake2Valve)
+    std::string tail;
+    switch (format) {
+    case FaceFormat::Valve:
+    case FaceFormat::Quake2Valve:
+        tail = valveAxes;
+        break;
+    case FaceFormat::Standard:
+    case FaceFormat::Quake2:
+        tail = kStandardAlignment;
+        break;
+    case FaceFormat::BrushDef:
+    case FaceFormat::BrushDefQuake3:
+        break; // the texture matrix goes before the texture
+    }
+    if (format == FaceFormat::Quake2 || format == FaceFormat::Quake2Valve ||
+        format == FaceFormat::BrushDefQuake3)
         tail += kNoSurfaceAttributes;
     return tail;
+}
+
+// A brushDef face's texture comes after its matrix.
+std::string faceTexture(FaceFormat format, std::string_view texture) {
+    std::string text = IsBrushDef(format) ? std::string(kBrushDefMatrix.substr(1)) + " " : "";
+    text += texture;
+    return text;
 }
 
 bool holdsAny(std::string_view text, std::string_view bytes) {
@@ -60,6 +79,7 @@ MarkerLines MarkerEntityLines(const LeakPoint& point, const MarkerSize& size,
     const std::string acrossThird = faceTail(format, kAxesAcrossThird);
     const std::string acrossFirst = faceTail(format, kAxesAcrossFirst);
     const std::string acrossSecond = faceTail(format, kAxesAcrossSecond);
+    const std::string faceTex = faceTexture(format, texture);
     const std::int64_t hx = halfExtent(size.x);
     const std::int64_t hy = halfExtent(size.y);
     const std::int64_t hz = halfExtent(size.z);
@@ -69,21 +89,28 @@ MarkerLines MarkerEntityLines(const LeakPoint& point, const MarkerSize& size,
 
     // Each face's three points, wound so that its normal points out of the box:
     // +Z, -Z, -X, +X, +Y, -Y.
-    return MarkerLines{
+    MarkerLines lines{
         "{",
         keyValueLine("classname", entityClass),
         keyValueLine("targetname", entityName),
         keyValueLine("health", "1"),
         "{",
-        FaceLine({x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, texture, acrossThird),
-        FaceLine({x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, texture, acrossThird),
-        FaceLine({x0, y1, z1}, {x0, y0, z1}, {x0, y0, z0}, texture, acrossFirst),
-        FaceLine({x1, y1, z0}, {x1, y0, z0}, {x1, y0, z1}, texture, acrossFirst),
-        FaceLine({x1, y1, z1}, {x0, y1, z1}, {x0, y1, z0}, texture, acrossSecond),
-        FaceLine({x1, y0, z0}, {x0, y0, z0}, {x0, y0, z1}, texture, acrossSecond),
-        "}",
-        "}",
     };
+    if (IsBrushDef(format)) {
+        lines.push_back("brushDef");
+        lines.push_back("{");
+    }
+    lines.push_back(FaceLine({x0, y1, z1}, {x1, y1, z1}, {x1, y0, z1}, faceTex, acrossThird));
+    lines.push_back(FaceLine({x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, faceTex, acrossThird));
+    lines.push_back(FaceLine({x0, y1, z1}, {x0, y0, z1}, {x0, y0, z0}, faceTex, acrossFirst));
+    lines.push_back(FaceLine({x1, y1, z0}, {x1, y0, z0}, {x1, y0, z1}, faceTex, acrossFirst));
+    lines.push_back(FaceLine({x1, y1, z1}, {x0, y1, z1}, {x0, y1, z0}, faceTex, acrossSecond));
+    lines.push_back(FaceLine({x1, y0, z0}, {x0, y0, z0}, {x0, y0, z1}, faceTex, acrossSecond));
+    if (IsBrushDef(format))
+        lines.push_back("}");
+    lines.push_back("}");
+    lines.push_back("}");
+    return lines;
 }
 
 void CheckMarkerInputs(const MarkerSize& size, std::string_view texture,

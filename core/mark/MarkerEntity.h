@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace voidpin {
 
@@ -32,12 +33,17 @@ inline constexpr std::string_view kNoSurfaceAttributes = " 0 0 0";
 std::string FaceLine(const BoxCorner& p1, const BoxCorner& p2, const BoxCorner& p3,
                      std::string_view texture, std::string_view tail);
 
+// A brushDef face's texture matrix: the texture at its own scale, aligned to the world.
+inline constexpr std::string_view kBrushDefMatrix = " ( ( 0.0078125 0 0 ) ( 0 0.0078125 0 ) )";
+
+// A marker's lines: thirteen, or sixteen when its brush is a brushDef block.
 inline constexpr std::size_t kMarkerLineCount = 13;
-using MarkerLines = std::array<std::string, kMarkerLineCount>;
+inline constexpr std::size_t kBrushDefMarkerLineCount = 16;
+using MarkerLines = std::vector<std::string>;
 
 // The marker entity: a brush entity with one box brush centred on the point, each line
 // without a line break of its own. Half extents are the magnitudes of the sizes halved. The
-// faces are written in the given form.
+// faces are written in the given form; a brushDef form wraps them in a "brushDef" block.
 MarkerLines MarkerEntityLines(const LeakPoint& point, const MarkerSize& size,
                               std::string_view texture, std::string_view entityClass,
                               std::string_view entityName, FaceFormat format = FaceFormat::Valve);

@@ -12,6 +12,9 @@ namespace {
 // texture name an editor accepts.
 constexpr std::size_t kLongestFace = 4096;
 constexpr std::string_view kHealthLine = "\"health\" \"1\"";
+// A brushDef marker's brush opens with this word where another's first face is.
+constexpr std::size_t kBrushDefLine = 5;
+constexpr std::string_view kBrushDefWord = "brushDef";
 
 // Reads a face line exactly as Voidpin writes one: single spaces, integers only.
 class FaceReader {
@@ -73,6 +76,15 @@ bool isMarkerFace(std::string_view line) {
     return tailFits && (face.atEnd() || (face.numbers(3) && face.atEnd()));
 }
 
+bool isBrushDefMarkerFace(std::string_view line) {
+    FaceReader face(line);
+    if (!face.point() || !face.point() || !face.point() || !face.text(kBrushDefMatrix.substr(1)) ||
+        !face.text(" ") || !face.word())
+        return false;
+    // Quake 3's surface contents, flags and value may follow.
+    return face.atEnd() || (face.numbers(3) && face.atEnd());
+}
+
 } // namespace
 
 MarkerFilter::MarkerFilter(std::string_view classLine, std::string_view nameLine)
@@ -88,7 +100,7 @@ void MarkerFilter::feed(const char* data, std::size_t size, std::string& kept) {
 void MarkerFilter::finish(std::string& kept) {
     while (m_holding) {
         // A marker whose last "}" ends the map, without a line break after it.
-        if (m_linesMatched == kMarkerLineCount - 1 &&
+        if (m_linesMatched == lineCount() - 1 &&
             std::string_view(m_held).substr(m_heldLineStart) == "}") {
             ++m_removed;
             m_held.clear();
@@ -109,6 +121,7 @@ const char* MarkerFilter::pass(const char* p, const char* end, std::string& kept
                 m_held.clear();
                 m_heldLineStart = 0;
                 m_linesMatched = 0;
+                m_brushDef = false;
                 return p;
             }
             m_mayHoldHere = true;
@@ -172,7 +185,9 @@ const char* MarkerFilter::hold(const char* p, const char* end, std::string& kept
             return p;
         }
         m_heldLineStart = m_held.size();
-        if (++m_linesMatched == kMarkerLineCount) {
+        if (m_linesMatched == kBrushDefLine && line.substr(0, line.size() - 1) == kBrushDefWord)
+            m_brushDef = true;
+        if (++m_linesMatched == lineCount()) {
             ++m_removed;
             m_held.clear();
             m_holding = false;
@@ -205,12 +220,21 @@ bool MarkerFilter::lineFits(std::size_t index, std::string_view line) const {
         return line == m_nameLine;
     case 3:
         return line == kHealthLine;
-    case 11:
-    case 12:
-        return line == "}";
     default:
-        return isMarkerFace(line);
+        break;
     }
+    if (index == kBrushDefLine && line == kBrushDefWord)
+        return true;
+    if (m_brushDef) {
+        if (index == kBrushDefLine + 1)
+            return line == "{";
+        if (index < kBrushDefLine + 8)
+            return isBrushDefMarkerFace(line);
+        return line == "}";
+    }
+    if (index < kMarkerLineCount - 2)
+        return isMarkerFace(line);
+    return line == "}";
 }
 
 std::size_t MarkerFilter::longestLine(std::size_t index) const {
@@ -223,12 +247,19 @@ std::size_t MarkerFilter::longestLine(std::size_t index) const {
         return kHealthLine.size();
     case 0:
     case 4:
-    case 11:
-    case 12:
         return 1;
     default:
-        return kLongestFace;
+        break;
     }
+    if (index == kBrushDefLine)
+        return std::max(kBrushDefWord.size(), kLongestFace);
+    const bool face = m_brushDef ? index > kBrushDefLine + 1 && index < kBrushDefLine + 8
+                                 : index < kMarkerLineCount - 2;
+    return face ? kLongestFace : 1;
+}
+
+std::size_t MarkerFilter::lineCount() const {
+    return m_brushDef ? kBrushDefMarkerLineCount : kMarkerLineCount;
 }
 
 } // namespace voidpin

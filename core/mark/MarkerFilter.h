@@ -11,9 +11,11 @@ namespace voidpin {
 //
 // A marker is an entity in exactly the thirteen lines Voidpin writes: "{", the classname
 // line, the targetname line, "health" "1", "{", six faces of three integer points, a
-// texture and a Valve 220, standard or Quake 2 tail of integers, "}", "}". Its point, size
-// and texture may be any. Anything else, a near miss included, passes through byte for
-// byte. A removed marker takes its own line breaks with it; the text around it stays.
+// texture and a Valve 220, standard or Quake 2 tail of integers, "}", "}"; or in the sixteen
+// of a brushDef marker, whose six faces stand between "brushDef", "{" and a third "}" and
+// carry its texture matrix. Its point, size and texture may be any. Anything else, a near miss
+// included, passes through byte for byte. A removed marker takes its own line breaks with it; the
+// text around it stays.
 //
 // The text comes in CR LF normalised and in pieces cut anywhere. At most one candidate
 // marker is held back at a time, and it is given up as soon as a line of it does not fit
@@ -39,6 +41,7 @@ private:
     void release(std::string& kept);
     bool lineFits(std::size_t index, std::string_view line) const;
     std::size_t longestLine(std::size_t index) const;
+    std::size_t lineCount() const;
 
     std::string m_classLine;
     std::string m_nameLine;
@@ -54,6 +57,7 @@ private:
     std::string m_held;              // the candidate's text so far, its line breaks included
     std::size_t m_heldLineStart = 0; // where its unfinished line starts in m_held
     std::size_t m_linesMatched = 0;
+    bool m_brushDef = false; // the candidate's brush is a brushDef block
     std::size_t m_removed = 0;
 };
 

@@ -238,9 +238,11 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
         {mark, "--at hole --print a.lin", 2, "",
          usageError(mark, "--at hole needs the map: give LEAKFILE and MAPFILE without --print")},
         {mark, "--format Valve a.lin b.map", 2, "",
-         usageError(mark, "--format takes valve, standard or quake2, not 'Valve'")},
+         usageError(mark, "--format takes valve, standard, quake2 or brushdef, not 'Valve'")},
+        {mark, "--game doom a.lin b.map", 2, "",
+         usageError(mark, "--game takes quake, halflife, quake2 or quake3, not 'doom'")},
         {mark, "--format= a.lin b.map", 2, "",
-         usageError(mark, "--format takes valve, standard or quake2, not ''")},
+         usageError(mark, "--format takes valve, standard, quake2 or brushdef, not ''")},
     };
 #ifdef VOIDPIN_WINDOW_PATH
     const std::vector<UsageCase> windowCases = {

@@ -107,6 +107,17 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
                  entity("\"classname\" \"info_player_start\"\r\n\"origin\" \"128 64 64\"\r\n")),
          {{128, 300, 64}, {128, 500, 64}, {700, 500, 64}},
          {{0, 256, 0}, {256, 272, 128}}},
+        // q3map2 and the Quake 2 compiler write the trace from the void to the entity.
+        {"a trace from the void that ends at the entity",
+         roomMap(
+             kEastWall, "", kCeiling,
+             entity("\"classname\" \"info_player_deathmatch\"\r\n\"origin\" \"128 64 64\"\r\n")),
+         {{600, 400, 300}, {128, 400, 64}, {128, 200, 64}, {128, 64, 64}},
+         {{0, 256, 0}, {256, 272, 128}}},
+        {"a trace from the void that ends inside, at no entity",
+         roomMap(kEastWall, "", kCeiling),
+         {{600, 400, 300}, {128, 400, 64}, {128, 200, 64}, {128, 64, 64}},
+         {{0, 256, 0}, {256, 272, 128}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

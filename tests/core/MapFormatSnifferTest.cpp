@@ -15,6 +15,10 @@ const char* nameOf(FaceFormat format) {
         return "Quake2";
     case FaceFormat::Quake2Valve:
         return "Quake2Valve";
+    case FaceFormat::BrushDef:
+        return "BrushDef";
+    case FaceFormat::BrushDefQuake3:
+        return "BrushDefQuake3";
     }
     return "?";
 }
@@ -63,6 +67,24 @@ const SniffCase kCases[] = {
          "\r\n{\r\n" +
          kValveFace + "}\r\n}\r\n",
      FaceFormat::Valve},
+    {"Quake 3 brushDef, as NetRadiant writes it",
+     "// entity 0\n{\n\"classname\" \"worldspawn\"\n// brush 0\n{\nbrushDef\n{\n"
+     "( -64 -64 -16 ) ( -64 -63 -16 ) ( -64 -64 -15 ) ( ( 0.03125 0 0 ) ( 0 0.03125 0 ) ) "
+     "common/caulk 0 0 0\n}\n}\n}\n",
+     FaceFormat::BrushDefQuake3},
+    {"Quake 2 brushDef: nothing after the texture",
+     kWorld + "{\r\nbrushDef\r\n{\r\n( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) ( ( 0.0078125 0 0 ) ( 0 "
+              "0.0078125 0 ) ) e1u1/floor1_3\r\n}\r\n}\r\n}\r\n",
+     FaceFormat::BrushDef},
+    {"patches first, then a brushDef",
+     kWorld +
+         "{\r\npatchDef2\r\n{\r\nbase\r\n( 3 3 0 0 0 )\r\n(\r\n( ( 0 0 0 0 0 ) )\r\n)\r\n}\r\n}"
+         "\r\n{\r\nbrushDef\r\n{\r\n( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) ( ( 1 0 0 ) ( 0 1 0 ) ) "
+         "x 134217728 0 0\r\n}\r\n}\r\n}\r\n",
+     FaceFormat::BrushDefQuake3},
+    {"a plain brush first: later brushDef blocks decide nothing",
+     kWorld + "{\r\n" + kStandardFace + "}\r\n{\r\nbrushDef\r\n{\r\n}\r\n}\r\n}\r\n",
+     FaceFormat::Standard},
     {"a face that ends the map without a line break",
      kWorld + "{\r\n" + "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) BRICK 0 0 0 1 1", FaceFormat::Standard},
     {"empty", "", FaceFormat::Valve},

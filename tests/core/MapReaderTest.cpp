@@ -22,8 +22,9 @@ void expectBounds(const Brush& brush, const Box& expected) {
 
 TEST(ReadMap, KeepsTheBrushesThatSealAndThePointEntities) {
     ScratchFolder folder;
-    // TrenchBroom's comments, world brushes, a group and a detail brush that seal, a door and
-    // a trigger that do not, a liquid and a clip brush in the world that do not either.
+    // TrenchBroom's comments naming Quake, world brushes and a group that seal; a detail
+    // brush, a door and a trigger that do not, a liquid and a clip brush in the world that do
+    // not either.
     const std::string map =
         "// Game: Quake\r\n// Format: Valve\r\n// entity 0\r\n" +
         entity("\"classname\" \"worldspawn\"\r\n\"mapversion\" \"220\"\r\n",
@@ -41,10 +42,10 @@ TEST(ReadMap, KeepsTheBrushesThatSealAndThePointEntities) {
 
     EXPECT_EQ(contents.entityCount, 7u);
     EXPECT_EQ(contents.brushCount, 8u);
-    ASSERT_EQ(contents.sealingBrushes.size(), 4u);
+    EXPECT_EQ(contents.game, Game::Quake);
+    ASSERT_EQ(contents.sealingBrushes.size(), 3u);
     expectBounds(contents.sealingBrushes[0], {{0, 0, 0}, {64, 64, 16}});
     expectBounds(contents.sealingBrushes[2], {{0, 0, 16}, {16, 64, 48}});
-    expectBounds(contents.sealingBrushes[3], {{32, 32, 16}, {40, 40, 48}});
     ASSERT_EQ(contents.pointEntities.size(), 2u);
     EXPECT_EQ(contents.pointEntities[0].classname, "info_player_start");
     EXPECT_EQ(contents.pointEntities[0].origin, (Vec3{24, -8.5, 32}));
@@ -117,9 +118,16 @@ TEST(ReadMap, RefusesTextThatIsNotAMapNamingTheLine) {
          world + "{\r\n( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) T\r\n}\r\n}\r\n", 4},
         {"a word among texture values",
          world + "{\r\n" + face + "( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) T 0 zero 0 1 1\r\n}\r\n}\r\n", 5},
-        {"a coordinate far beyond any world",
-         world + "{\r\n( 0 0 0 ) ( 0 1e300 0 ) ( 1 0 0 ) T 0 0 0 1 1\r\n}\r\n}\r\n", 4},
-        {"a Quake 3 brushDef", world + "{\r\nbrushDef\r\n{\r\n}\r\n}\r\n}\r\n", 4},
+        {"a coordinate no number holds",
+         world + "{\r\n( 0 0 0 ) ( 0 1e999 0 ) ( 1 0 0 ) T 0 0 0 1 1\r\n}\r\n}\r\n", 4},
+        {"a brushDef face without its texture matrix",
+         world + "{\r\nbrushDef\r\n{\r\n" + face + "}\r\n}\r\n}\r\n", 6},
+        {"a brushDef cut short",
+         world + "{\r\nbrushDef\r\n{\r\n( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) ( ( 1 0 0 ) ( 0 1 0 ) ) T",
+         6},
+        {"a patch whose braces do not balance",
+         world + "{\r\npatchDef2\r\n{\r\nT\r\n( 3 3 0 0 0 )\r\n(\r\n}\r\n}\r\n", 11},
+        {"an unknown block in a brush", world + "{\r\nterrainDef\r\n{\r\n}\r\n}\r\n}\r\n", 4},
         {"an entity that never closes", world + "{\r\n" + face + "}\r\n", 6},
         {"a NUL byte", world + std::string("\"a\" \"b\"\0\r\n}\r\n", 11), 3},
     };

@@ -137,6 +137,17 @@ TEST_F(MarkLeakTest, TheMarkersFacesTakeTheFormOfTheMapsOwnBrushes) {
          kWorld + "\"mapversion\" \"220\"\r\n}\r\n",
          {},
          FaceFormat::Valve},
+        {"brushDef, as NetRadiant writes Quake 3",
+         kWorld + "{\r\nbrushDef\r\n{\r\n( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) ( ( 0.03125 0 0 ) ( 0 "
+                  "0.03125 0 ) ) common/caulk 0 0 0\r\n}\r\n}\r\n}\r\n",
+         {},
+         FaceFormat::BrushDefQuake3},
+        {"brushDef after a patch, without surface numbers",
+         kWorld + "{\r\npatchDef2\r\n{\r\nx\r\n( 3 3 0 0 0 )\r\n(\r\n)\r\n}\r\n}\r\n{\r\n"
+                  "brushDef\r\n{\r\n( 0 0 0 ) ( 0 1 0 ) ( 1 0 0 ) ( ( 1 0 0 ) ( 0 1 0 ) ) x\r\n}"
+                  "\r\n}\r\n}\r\n",
+         {},
+         FaceFormat::BrushDef},
         {"a chosen form outweighs the map's", kWorld + "{\r\n" + kStandardFace + "}\r\n}\r\n",
          FaceFormat::Valve, FaceFormat::Valve},
         {"a chosen form for an empty map", "", FaceFormat::Quake2, FaceFormat::Quake2},

@@ -34,6 +34,36 @@ TEST(MarkerEntityLines, WorkedExampleWithWorldAlignedAxes) {
 )");
 }
 
+TEST(MarkerEntityLines, BrushDefWrapsTheSameFacesInABlockWithATextureMatrix) {
+    const auto quake3 = MarkerEntityLines({120, -340, 64}, {20, 200, 20}, "RED", "LEAK_MARK",
+                                          "My_Leak", FaceFormat::BrushDefQuake3);
+    EXPECT_EQ(joined(quake3), R"({
+"classname" "LEAK_MARK"
+"targetname" "My_Leak"
+"health" "1"
+{
+brushDef
+{
+( 110 -240 74 ) ( 130 -240 74 ) ( 130 -440 74 ) ( ( 0.0078125 0 0 ) ( 0 0.0078125 0 ) ) RED 0 0 0
+( 110 -440 54 ) ( 130 -440 54 ) ( 130 -240 54 ) ( ( 0.0078125 0 0 ) ( 0 0.0078125 0 ) ) RED 0 0 0
+( 110 -240 74 ) ( 110 -440 74 ) ( 110 -440 54 ) ( ( 0.0078125 0 0 ) ( 0 0.0078125 0 ) ) RED 0 0 0
+( 130 -240 54 ) ( 130 -440 54 ) ( 130 -440 74 ) ( ( 0.0078125 0 0 ) ( 0 0.0078125 0 ) ) RED 0 0 0
+( 130 -240 74 ) ( 110 -240 74 ) ( 110 -240 54 ) ( ( 0.0078125 0 0 ) ( 0 0.0078125 0 ) ) RED 0 0 0
+( 130 -440 54 ) ( 110 -440 54 ) ( 110 -440 74 ) ( ( 0.0078125 0 0 ) ( 0 0.0078125 0 ) ) RED 0 0 0
+}
+}
+}
+)");
+    const auto quake2 = MarkerEntityLines({120, -340, 64}, {20, 200, 20}, "RED", "LEAK_MARK",
+                                          "My_Leak", FaceFormat::BrushDef);
+    ASSERT_EQ(quake2.size(), kBrushDefMarkerLineCount);
+    for (std::size_t line = 0; line < quake2.size(); ++line) {
+        const bool face = line >= 7 && line <= 12;
+        EXPECT_EQ(quake2[line],
+                  face ? quake3[line].substr(0, quake3[line].size() - 6) : quake3[line]);
+    }
+}
+
 TEST(MarkerEntityLines, StandardAndQuake2FacesKeepThePointsAndAlignTheTextureToTheWorld) {
     const auto valve = MarkerEntityLines({120, -340, 64}, {20, 200, 20}, "RED", "C", "N");
     const auto standard =

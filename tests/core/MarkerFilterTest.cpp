@@ -35,6 +35,22 @@ std::string markerWithSeventhFace() {
            whole.substr(braces);
 }
 
+// A brushDef marker whose faces carry another texture matrix.
+std::string brushDefWithMatrix(const std::string& matrix) {
+    std::string text = marker("LEAK_MARK", "My_Leak", FaceFormat::BrushDefQuake3);
+    const std::string ours(kBrushDefMatrix.substr(1));
+    for (std::size_t at = text.find(ours); at != std::string::npos; at = text.find(ours, at))
+        text.replace(at, ours.size(), matrix);
+    return text;
+}
+
+// A brushDef marker with the last occurrence of `part` taken out.
+std::string brushDefWithout(const std::string& part) {
+    std::string text = marker("LEAK_MARK", "My_Leak", FaceFormat::BrushDefQuake3);
+    text.erase(text.rfind(part), part.size());
+    return text;
+}
+
 struct FilterCase {
     const char* name;
     std::string in;
@@ -57,6 +73,18 @@ std::vector<FilterCase> cases() {
              kLight + marker("LEAK_MARK", "My_Leak", FaceFormat::Quake2, {0, 0, 0}, "*lava1") +
              marker("LEAK_MARK", "My_Leak", FaceFormat::Quake2Valve, {0, 0, 0}, "{BLUE"),
          kWorld + kLight, 4},
+        {"brushDef markers, with and without surface numbers",
+         kWorld + marker("LEAK_MARK", "My_Leak", FaceFormat::BrushDefQuake3, {5, 6, 7}) + kLight +
+             marker("LEAK_MARK", "My_Leak", FaceFormat::BrushDef, {0, 0, 0}, "common/caulk"),
+         kWorld + kLight, 2},
+        {"a brushDef marker of another name stays",
+         kWorld + marker("LEAK_MARK", "Other", FaceFormat::BrushDefQuake3),
+         kWorld + marker("LEAK_MARK", "Other", FaceFormat::BrushDefQuake3), 0},
+        {"a brushDef marker with another texture matrix stays",
+         brushDefWithMatrix("( ( 1 0 0 ) ( 0 1 0 ) )"),
+         brushDefWithMatrix("( ( 1 0 0 ) ( 0 1 0 ) )"), 0},
+        {"a brushDef marker short of its last brace stays", brushDefWithout("}\r\n") + kWorld,
+         brushDefWithout("}\r\n") + kWorld, 0},
         {"another name or class stays",
          kWorld + marker("LEAK_MARK", "Other") + marker("info_null", "My_Leak") + kMine,
          kWorld + marker("LEAK_MARK", "Other") + marker("info_null", "My_Leak"), 1},

@@ -10,16 +10,22 @@ std::string point(int x, int y, int z) {
 } // namespace
 
 std::string boxBrush(int x1, int y1, int z1, int x2, int y2, int z2, const std::string& texture) {
+    return boxBrushIn(x1, y1, z1, x2, y2, z2, texture, " [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1");
+}
+
+std::string boxBrushIn(int x1, int y1, int z1, int x2, int y2, int z2, const std::string& texture,
+                       const std::string& tail, bool brushDef) {
     // Each face's points wound so that (p1 - p2) x (p3 - p2) points out of the box.
-    const std::string axes = " [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\r\n";
-    std::string text = "{\r\n";
-    text += point(x1, y2, z2) + point(x2, y2, z2) + point(x2, y1, z2) + texture + axes; // top
-    text += point(x1, y1, z1) + point(x2, y1, z1) + point(x2, y2, z1) + texture + axes; // bottom
-    text += point(x1, y2, z2) + point(x1, y1, z2) + point(x1, y1, z1) + texture + axes; // -x
-    text += point(x2, y2, z1) + point(x2, y1, z1) + point(x2, y1, z2) + texture + axes; // +x
-    text += point(x2, y2, z2) + point(x1, y2, z2) + point(x1, y2, z1) + texture + axes; // +y
-    text += point(x2, y1, z1) + point(x1, y1, z1) + point(x1, y1, z2) + texture + axes; // -y
-    return text + "}\r\n";
+    const std::string face =
+        (brushDef ? "( ( 0.0078125 0 0 ) ( 0 0.0078125 0 ) ) " : "") + texture + tail + "\r\n";
+    std::string text = brushDef ? "{\r\nbrushDef\r\n{\r\n" : "{\r\n";
+    text += point(x1, y2, z2) + point(x2, y2, z2) + point(x2, y1, z2) + face; // top
+    text += point(x1, y1, z1) + point(x2, y1, z1) + point(x2, y2, z1) + face; // bottom
+    text += point(x1, y2, z2) + point(x1, y1, z2) + point(x1, y1, z1) + face; // -x
+    text += point(x2, y2, z1) + point(x2, y1, z1) + point(x2, y1, z2) + face; // +x
+    text += point(x2, y2, z2) + point(x1, y2, z2) + point(x1, y2, z1) + face; // +y
+    text += point(x2, y1, z1) + point(x1, y1, z1) + point(x1, y1, z2) + face; // -y
+    return text + (brushDef ? "}\r\n}\r\n" : "}\r\n");
 }
 
 std::string entity(const std::string& keys, const std::string& brushes) {

@@ -11,6 +11,11 @@ namespace voidpin::testing {
 std::string boxBrush(int x1, int y1, int z1, int x2, int y2, int z2,
                      const std::string& texture = "WALL");
 
+// The same box with each face's text after its texture given, e.g. " 0 0 0 1 1 0 0 0" for
+// Quake 2; as a brushDef block, with a texture matrix before the texture, when asked.
+std::string boxBrushIn(int x1, int y1, int z1, int x2, int y2, int z2, const std::string& texture,
+                       const std::string& tail, bool brushDef = false);
+
 // "{", the key-value pairs given as text (each line ending in CR LF), the brushes, "}".
 std::string entity(const std::string& keys, const std::string& brushes = "");
 

@@ -1,0 +1,188 @@
+#include "core/map/Game.h"
+
+#include "core/text/AsciiText.h"
+
+namespace voidpin {
+namespace {
+
+constexpr std::uint32_t kQuake2Window = 2;
+constexpr std::uint32_t kQuake2Mist = 64;
+constexpr std::uint32_t kQuake2PlayerClip = 0x10000;
+constexpr std::uint32_t kQuake2MonsterClip = 0x20000;
+constexpr std::uint32_t kQuake2Translucent = 0x10000000;
+constexpr std::uint32_t kQuake2Trans33 = 0x10, kQuake2Trans66 = 0x20;
+constexpr std::uint32_t kQuake2Hint = 0x100, kQuake2Skip = 0x200;
+
+bool containsIgnoringCase(std::string_view text, std::string_view part) {
+    if (part.size() > text.size())
+        return false;
+    for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
+        if (SameLettersIgnoringCase(text.substr(at, part.size()), part))
+            return true;
+    return false;
+}
+
+// Quake 3's stock shaders that are nonsolid or translucent, so that q3map2's flood passes
+// them: the common/ tools, and by name the liquids, fog and every kind of clip, trigger and
+// hint.
+bool quake3ShaderOpen(std::string_view texture) {
+    constexpr std::string_view kOpenCommon[] = {
+        "common/nodraw",     "common/nodrawnonsolid", "common/donotenter", "common/clusterportal",
+        "common/areaportal", "common/nodrop",         "common/origin",     "common/lightgrid",
+    };
+    for (const auto name : kOpenCommon)
+        if (SameLettersIgnoringCase(texture, name))
+            return true;
+    constexpr std::string_view kOpenWords[] = {"clip", "trigger", "hint", "water",
+                                               "lava", "slime",   "fog",  "liquids/"};
+    for (const auto word : kOpenWords)
+        if (containsIgnoringCase(texture, word))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<Game> GameNamed(std::string_view name) {
+    if (name == "quake")
+        return Game::Quake;
+    if (name == "halflife")
+        return Game::HalfLife;
+    if (name == "quake2")
+        return Game::Quake2;
+    if (name == "quake3")
+        return Game::Quake3;
+    return std::nullopt;
+}
+
+std::string_view NameOf(Game game) {
+    switch (game) {
+    case Game::Quake:
+        return "quake";
+    case Game::HalfLife:
+        return "halflife";
+    case Game::Quake2:
+        return "quake2";
+    case Game::Quake3:
+        return "quake3";
+    }
+    return "quake";
+}
+
+std::uint32_t TextureKindsOf(std::string_view texture) {
+    std::uint32_t kinds = 0;
+    if (!texture.empty() && (texture.front() == '*' || texture.front() == '!'))
+        kinds |= kLiquidTexture;
+    const auto slash = texture.rfind('/');
+    const std::string_view name =
+        slash == std::string_view::npos ? texture : texture.substr(slash + 1);
+    const auto is = [&](std::string_view word) { return SameLettersIgnoringCase(name, word); };
+    if (is("clip"))
+        kinds |= kClipTexture;
+    if (is("hint") || is("hintskip"))
+        kinds |= kHintTexture;
+    if (is("skip"))
+        kinds |= kSkipTexture;
+    if (is("origin"))
+        kinds |= kOriginTexture;
+    if (is("trigger") || is("aaatrigger"))
+        kinds |= kTriggerTexture;
+    if (is("contentempty"))
+        kinds |= kContentEmptyTexture;
+    if (quake3ShaderOpen(texture))
+        kinds |= kQuake3NonSolidShader;
+    return kinds;
+}
+
+std::uint32_t Quake2SideContents(const Quake2Surface& surface) {
+    // qbsp3: a face that names no contents a player sees or is stopped by is solid; hint
+    // and skip faces have no contents at all.
+    if (surface.flags & (kQuake2Hint | kQuake2Skip))
+        return 0;
+    std::uint32_t contents = surface.contents;
+    if (!(contents & ((kQuake2Mist - 1) | kQuake2PlayerClip | kQuake2MonsterClip | kQuake2Mist)))
+        contents |= kQuake2Solid;
+    if (surface.flags & (kQuake2Trans33 | kQuake2Trans66)) {
+        // A translucent solid becomes a window.
+        contents |= kQuake2Translucent;
+        if (contents & kQuake2Solid)
+            contents = (contents & ~kQuake2Solid) | kQuake2Window;
+    }
+    return contents;
+}
+
+BrushOwner BrushOwnerOf(std::string_view classname) {
+    const auto is = [&](std::string_view name) { return SameLettersIgnoringCase(classname, name); };
+    if (classname.empty() || is("worldspawn") || is("func_group"))
+        return BrushOwner::World;
+    if (is("func_detail"))
+        return BrushOwner::Detail;
+    if (is("func_detail_wall") || is("func_detail_fence"))
+        return BrushOwner::DetailWall;
+    if (is("func_detail_illusionary"))
+        return BrushOwner::DetailIllusionary;
+    return BrushOwner::OtherEntity;
+}
+
+bool BrushSeals(const BrushMaterial& brush, Game game) {
+    const std::uint32_t kinds = brush.textureKinds;
+    switch (game) {
+    case Game::Quake:
+        // ericw-tools qbsp 2.0: world and func_group brushes only (its func_detail family is
+        // left out of the outside flood); clip, hint, origin, trigger and liquid brushes are
+        // no walls. skip, sky, NULL and fences seal.
+        return brush.owner == BrushOwner::World &&
+               !(kinds &
+                 (kClipTexture | kHintTexture | kOriginTexture | kTriggerTexture | kLiquidTexture));
+    case Game::HalfLife:
+        // SDHLT: func_detail counts as world unless it has a detail level; CLIP, SKIP, HINT,
+        // ORIGIN, liquids and CONTENTEMPTY make no walls. AAATRIGGER, NULL, SKY and fences
+        // seal.
+        return (brush.owner == BrushOwner::World ||
+                (brush.owner == BrushOwner::Detail && !brush.detailLevelSet)) &&
+               !(kinds & (kClipTexture | kHintTexture | kSkipTexture | kOriginTexture |
+                          kLiquidTexture | kContentEmptyTexture));
+    case Game::Quake2:
+        // qbsp3 floods through everything but solid contents, detail brushes included.
+        return brush.owner == BrushOwner::World && (brush.quake2Contents & kQuake2Solid);
+    case Game::Quake3:
+        // q3map2 floods against structural, opaque brushes: not detail, not a nonsolid or
+        // translucent shader. Patches never seal.
+        return brush.owner == BrushOwner::World && !brush.quake3Detail &&
+               !(kinds & kQuake3NonSolidShader);
+    }
+    return false;
+}
+
+} // namespace voidpin
+
+namespace voidpin {
+
+Game GameOfMap(const MapSigns& signs, std::optional<Game> traceCompilerGame) {
+    const std::string_view header = signs.headerGame;
+    const auto headerSays = [&](std::string_view name) {
+        for (std::size_t at = 0; at + name.size() <= header.size(); ++at)
+            if (SameLettersIgnoringCase(header.substr(at, name.size()), name))
+                return true;
+        return false;
+    };
+    if (headerSays("Half-Life"))
+        return Game::HalfLife;
+    if (headerSays("Quake 3") || headerSays("Quake3") || headerSays("OpenArena"))
+        return Game::Quake3;
+    if (headerSays("Quake 2") || headerSays("Quake2"))
+        return Game::Quake2;
+    if (headerSays("Quake"))
+        return Game::Quake;
+    if (signs.patches || signs.commonShaders || (signs.brushDef && signs.brushDefSurfaceNumbers))
+        return Game::Quake3;
+    if (signs.brushDef)
+        return Game::Quake2;
+    if (signs.valveFaces && signs.worldWad && !signs.surfaceNumbers)
+        return Game::HalfLife;
+    if (traceCompilerGame)
+        return *traceCompilerGame;
+    return signs.surfaceNumbers ? Game::Quake2 : Game::Quake;
+}
+
+} // namespace voidpin

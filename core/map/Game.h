@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace voidpin {
+
+// The four games, each with the compiler that decides what seals its maps: ericw-tools qbsp
+// for Quake, SDHLT for Half-Life, q2tools' qbsp3 for Quake 2, q3map2 for Quake 3.
+enum class Game { Quake, HalfLife, Quake2, Quake3 };
+
+// "quake", "halflife", "quake2", "quake3"; nothing for another name.
+std::optional<Game> GameNamed(std::string_view name);
+std::string_view NameOf(Game game);
+
+// What a brush's faces are textured with, as far as any of the four compilers goes by the
+// name. One bit for each kind; a brush has the kinds of all its faces.
+enum TextureKind : std::uint32_t {
+    kClipTexture = 1u << 0,          // clip: stops players, not the flood
+    kHintTexture = 1u << 1,          // hint, hintskip: splits only
+    kSkipTexture = 1u << 2,          // skip
+    kOriginTexture = 1u << 3,        // origin: a brush entity's pivot
+    kTriggerTexture = 1u << 4,       // trigger, aaatrigger
+    kLiquidTexture = 1u << 5,        // Quake's "*water", Half-Life's "!water"
+    kContentEmptyTexture = 1u << 6,  // Half-Life's contentempty
+    kQuake3NonSolidShader = 1u << 7, // a Quake 3 shader that is not solid or not opaque
+};
+std::uint32_t TextureKindsOf(std::string_view texture);
+
+// Quake 2's surface numbers on a face: its contents and its surface flags.
+struct Quake2Surface {
+    std::uint32_t contents = 0;
+    std::uint32_t flags = 0;
+};
+// The contents qbsp3 gives a face: solid when it names none that show or clip, none for a
+// hint or skip face.
+std::uint32_t Quake2SideContents(const Quake2Surface& surface);
+inline constexpr std::uint32_t kQuake2Solid = 1;
+inline constexpr std::uint32_t kDetailContents = 134217728; // the same bit in Quake 2 and 3
+
+// The entity a brush belongs to, as the compilers sort them.
+enum class BrushOwner : std::uint8_t {
+    World,             // worldspawn, and func_group, which every compiler merges into it
+    Detail,            // func_detail
+    DetailWall,        // func_detail_wall, func_detail_fence
+    DetailIllusionary, // func_detail_illusionary
+    OtherEntity,       // any other brush entity: a model the flood passes through
+};
+BrushOwner BrushOwnerOf(std::string_view classname);
+
+// Everything about a brush that one of the compilers' sealing rules looks at.
+struct BrushMaterial {
+    BrushOwner owner = BrushOwner::World;
+    bool detailLevelSet = false; // Half-Life's zhlt_detaillevel 1 or more
+    std::uint32_t textureKinds = 0;
+    std::uint32_t quake2Contents = 0; // from its first face, translucency made a window
+    bool quake3Detail = false;        // the detail bit on any face
+};
+
+// Whether the game's compiler counts the brush as keeping the void out.
+bool BrushSeals(const BrushMaterial& material, Game game);
+
+} // namespace voidpin
+
+namespace voidpin {
+
+// What a map's text tells of the game it was made for.
+struct MapSigns {
+    std::string_view headerGame;         // the "// Game: ..." comment editors write first, if any
+    bool brushDef = false;               // its first brush is a brushDef block...
+    bool brushDefSurfaceNumbers = false; // ...whose first face ends in three numbers
+    bool patches = false;                // patchDef blocks
+    bool commonShaders = false;          // textures under common/
+    bool valveFaces = false;             // the first face has Valve 220 texture axes
+    bool surfaceNumbers = false;         // the first face ends in three surface numbers
+    bool worldWad = false;               // worldspawn names wads
+};
+
+// The game a map is for: what its header comment names; else Quake 3 for brushDef blocks
+// with surface numbers, patches or common/ shaders, Quake 2 for brushDef faces without;
+// Half-Life for Valve 220 faces with a worldspawn "wad"; else the game of the compiler that
+// wrote the trace, when it is known; else Quake 2 for faces with surface numbers; else
+// Quake.
+Game GameOfMap(const MapSigns& signs, std::optional<Game> traceCompilerGame);
+
+} // namespace voidpin

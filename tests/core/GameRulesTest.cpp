@@ -1,0 +1,199 @@
+#include "core/error/LeakMarkError.h"
+#include "core/map/Game.h"
+#include "core/map/MapReader.h"
+
+#include "support/MapText.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace voidpin {
+namespace {
+
+using testing::boxBrush;
+using testing::boxBrushIn;
+using testing::entity;
+using testing::ScratchFolder;
+
+const std::string kWorldKeys = "\"classname\" \"worldspawn\"\r\n";
+const std::string kQuake2Tail = " 0 0 0 1 1 0 0 0";
+
+MapContents readText(const std::string& text, MapReadOptions options = {}) {
+    ScratchFolder folder;
+    return ReadMap(folder.write("game.map", text), options);
+}
+
+TEST(ReadMap, ReadsWhatTheEditorsOfTheFourGamesWrite) {
+    // NetRadiant's Quake 3 map: a layer comment, brushDef brushes (one with a plane point far
+    // out, one with "-0"), a patch read over, a texture whose name starts with a brace.
+    const std::string netRadiant =
+        "// entity 0\n{\n\"classname\" \"worldspawn\"\n//@$& layerdef \"0\" -1 0 0 0\n"
+        "// brush 0\n{\nbrushDef\n{\n"
+        "( 0 0 16 ) ( 0 32 16 ) ( 64 0 16 ) ( ( 0.03125 0 0 ) ( 0 0.03125 0 ) ) "
+        "common/caulk 0 0 0\n"
+        "( 0 0 -0 ) ( 64 0 0 ) ( 0 32 0 ) ( ( 0.03125 0 0 ) ( 0 0.03125 0 ) ) {fence 0 0 0\n"
+        "( 0 0 0 ) ( 0 0 16 ) ( 128000064 0 16 ) ( ( 0.03125 0 -0 ) ( 0 0.03125 0 ) ) x 0 0 0\n"
+        "( 0 32 0 ) ( 64 32 0 ) ( 0 32 16 ) ( ( 0.03125 0 0 ) ( 0 0.03125 0 ) ) x 0 0 0\n"
+        "( 0 0 0 ) ( 0 32 0 ) ( 0 0 16 ) ( ( 0.03125 0 0 ) ( 0 0.03125 0 ) ) x 0 0 0\n"
+        "( 64 0 0 ) ( 64 0 16 ) ( 64 32 0 ) ( ( 0.03125 0 0 ) ( 0 0.03125 0 ) ) x 0 0 0\n"
+        "}\n}\n"
+        "// brush 1\n{\npatchDef2\n{\nbase_wall/x\n( 3 3 0 0 0 )\n(\n"
+        "( ( 0 0 0 0 0 ) ( 0 8 0 0 0.5 ) ( 0 16 0 0 1 ) )\n"
+        "( ( 8 0 0 0.5 0 ) ( 8 8 0 0.5 0.5 ) ( 8 16 0 0.5 1 ) )\n"
+        "( ( 16 0 0 1 0 ) ( 16 8 0 1 0.5 ) ( 16 16 0 1 1 ) )\n)\n}\n}\n}\n"
+        "// entity 1\n{\n\"classname\" \"info_player_deathmatch\"\n\"origin\" \"32 16 64\"\n}\n";
+    const auto quake3 = readText(netRadiant);
+    EXPECT_EQ(quake3.game, Game::Quake3);
+    EXPECT_EQ(quake3.brushCount, 1u) << "a patch is no brush";
+    ASSERT_EQ(quake3.sealingBrushes.size(), 1u);
+    const Brush& box = quake3.sealingBrushes[0];
+    EXPECT_TRUE(box.contains({1, 1, 1}));
+    EXPECT_TRUE(box.contains({63, 31, 15}));
+    EXPECT_FALSE(box.contains({32, 16, 17}));
+    EXPECT_NEAR(box.bounds.max.x, 64, 1e-6);
+    ASSERT_EQ(quake3.pointEntities.size(), 1u);
+
+    // A Quake 2 map of brushDef blocks, as some editors write them: no surface numbers.
+    const auto quake2 =
+        readText(entity(kWorldKeys, boxBrushIn(0, 0, 0, 64, 32, 16, "e1u1/x", "", true)));
+    EXPECT_EQ(quake2.game, Game::Quake2);
+    EXPECT_EQ(quake2.sealingBrushes.size(), 1u);
+}
+
+TEST(GameOfMap, TheMapSaysFirstThenTheTraceThenTheFaces) {
+    struct GameCase {
+        const char* name;
+        std::string map;
+        std::optional<Game> traceCompiler;
+        Game expected;
+    };
+    const std::string valveBox = boxBrush(0, 0, 0, 64, 64, 64);
+    const std::string standardBox = boxBrushIn(0, 0, 0, 64, 64, 64, "x", " 0 0 0 1 1");
+    const std::string quake2Box = boxBrushIn(0, 0, 0, 64, 64, 64, "e1u1/x", kQuake2Tail);
+    const GameCase cases[] = {
+        {"TrenchBroom's header", "// Game: Half-Life\r\n" + entity(kWorldKeys, standardBox),
+         Game::Quake3, Game::HalfLife},
+        {"header Quake 3", "// Game: Quake 3\r\n" + entity(kWorldKeys, quake2Box), std::nullopt,
+         Game::Quake3},
+        {"header Quake 2", "// Game: Quake 2\r\n" + entity(kWorldKeys, valveBox), std::nullopt,
+         Game::Quake2},
+        {"header Quake",
+         "// Game: Quake\r\n" + entity(kWorldKeys + "\"wad\" \"q.wad\"\r\n", valveBox),
+         std::nullopt, Game::Quake},
+        {"brushDef with surface numbers",
+         entity(kWorldKeys, boxBrushIn(0, 0, 0, 8, 8, 8, "x", " 0 0 0", true)), std::nullopt,
+         Game::Quake3},
+        {"a common/ shader",
+         entity(kWorldKeys, boxBrushIn(0, 0, 0, 8, 8, 8, "common/caulk", kQuake2Tail)),
+         std::nullopt, Game::Quake3},
+        {"Valve 220 with a wad",
+         entity(kWorldKeys + "\"wad\" \"\\\\half-life\\\\valve\\\\halflife.wad\"\r\n", valveBox),
+         Game::Quake, Game::HalfLife},
+        {"an SDHLT trace beside Valve 220 without a wad", entity(kWorldKeys, valveBox),
+         Game::HalfLife, Game::HalfLife},
+        {"a q3map2 trace beside surface numbers", entity(kWorldKeys, quake2Box), Game::Quake3,
+         Game::Quake3},
+        {"surface numbers alone", entity(kWorldKeys, quake2Box), std::nullopt, Game::Quake2},
+        {"id's standard form with a wad",
+         entity(kWorldKeys + "\"wad\" \"gfx/base.wad\"\r\n", standardBox), std::nullopt,
+         Game::Quake},
+        {"nothing to tell", entity(kWorldKeys, valveBox), std::nullopt, Game::Quake},
+    };
+    for (const auto& c : cases) {
+        MapReadOptions options;
+        options.traceCompilerGame = c.traceCompiler;
+        EXPECT_EQ(readText(c.map, options).game, c.expected) << c.name;
+    }
+    MapReadOptions chosen;
+    chosen.game = Game::Quake2;
+    EXPECT_EQ(readText("// Game: Quake 3\r\n" + entity(kWorldKeys, valveBox), chosen).game,
+              Game::Quake2)
+        << "--game overrides everything";
+}
+
+TEST(BrushSeals, EachCompilersRuleRowByRow) {
+    struct SealCase {
+        Game game;
+        const char* classname;
+        const char* keys;
+        const char* texture;
+        const char* tail; // after the texture; empty for Valve 220 axes
+        bool seals;
+    };
+    const SealCase cases[] = {
+        // ericw-tools qbsp
+        {Game::Quake, "worldspawn", "", "WALL", "", true},
+        {Game::Quake, "func_group", "", "WALL", "", true},
+        {Game::Quake, "worldspawn", "", "skip", "", true},
+        {Game::Quake, "worldspawn", "", "sky1", "", true},
+        {Game::Quake, "worldspawn", "", "{fence", "", true},
+        {Game::Quake, "func_detail", "", "WALL", "", false},
+        {Game::Quake, "func_detail_wall", "", "WALL", "", false},
+        {Game::Quake, "func_detail_fence", "", "WALL", "", false},
+        {Game::Quake, "func_detail_illusionary", "", "WALL", "", false},
+        {Game::Quake, "func_wall", "", "WALL", "", false},
+        {Game::Quake, "worldspawn", "", "clip", "", false},
+        {Game::Quake, "worldspawn", "", "hint", "", false},
+        {Game::Quake, "worldspawn", "", "origin", "", false},
+        {Game::Quake, "worldspawn", "", "*water1", "", false},
+        // SDHLT
+        {Game::HalfLife, "worldspawn", "", "WALL", "", true},
+        {Game::HalfLife, "func_group", "", "WALL", "", true},
+        {Game::HalfLife, "func_detail", "", "WALL", "", true},
+        {Game::HalfLife, "func_detail", "\"zhlt_detaillevel\" \"0\"\r\n", "WALL", "", true},
+        {Game::HalfLife, "func_detail", "\"zhlt_detaillevel\" \"1\"\r\n", "WALL", "", false},
+        {Game::HalfLife, "worldspawn", "", "NULL", "", true},
+        {Game::HalfLife, "worldspawn", "", "SKY", "", true},
+        {Game::HalfLife, "worldspawn", "", "BEVEL", "", true},
+        {Game::HalfLife, "worldspawn", "", "AAATRIGGER", "", true},
+        {Game::HalfLife, "worldspawn", "", "SOLIDHINT", "", true},
+        {Game::HalfLife, "worldspawn", "", "{FENCE", "", true},
+        {Game::HalfLife, "func_wall", "", "WALL", "", false},
+        {Game::HalfLife, "worldspawn", "", "CLIP", "", false},
+        {Game::HalfLife, "worldspawn", "", "SKIP", "", false},
+        {Game::HalfLife, "worldspawn", "", "HINT", "", false},
+        {Game::HalfLife, "worldspawn", "", "!water", "", false},
+        {Game::HalfLife, "worldspawn", "", "CONTENTEMPTY", "", false},
+        // q2tools' qbsp3: contents, surface flags, value
+        {Game::Quake2, "worldspawn", "", "e1u1/x", " 0 0 0 1 1 0 0 0", true},
+        {Game::Quake2, "worldspawn", "", "e1u1/x", " 0 0 0 1 1", true},
+        {Game::Quake2, "worldspawn", "", "e1u1/x", " 0 0 0 1 1 134217728 0 0", true},
+        {Game::Quake2, "func_group", "", "e1u1/x", " 0 0 0 1 1 1 0 0", true},
+        {Game::Quake2, "worldspawn", "", "e1u1/x", " 0 0 0 1 1 2 32 0", false},
+        {Game::Quake2, "worldspawn", "", "e1u1/x", " 0 0 0 1 1 1 16 0", false},
+        {Game::Quake2, "worldspawn", "", "e1u1/water", " 0 0 0 1 1 32 0 0", false},
+        {Game::Quake2, "worldspawn", "", "e1u1/clip", " 0 0 0 1 1 65536 0 0", false},
+        {Game::Quake2, "worldspawn", "", "e1u1/hint", " 0 0 0 1 1 0 256 0", false},
+        {Game::Quake2, "func_wall", "", "e1u1/x", " 0 0 0 1 1 0 0 0", false},
+        // q3map2
+        {Game::Quake3, "worldspawn", "", "base_wall/x", " 0 0 0 0.5 0.5 0 0 0", true},
+        {Game::Quake3, "worldspawn", "", "common/caulk", " 0 0 0 0.5 0.5 0 0 0", true},
+        {Game::Quake3, "worldspawn", "", "skies/x", " 0 0 0 0.5 0.5 0 0 0", true},
+        {Game::Quake3, "func_group", "", "base_wall/x", " 0 0 0 0.5 0.5 0 0 0", true},
+        {Game::Quake3, "worldspawn", "", "base_wall/x", " 0 0 0 0.5 0.5 134217728 0 0", false},
+        {Game::Quake3, "worldspawn", "", "common/clip", " 0 0 0 0.5 0.5 0 0 0", false},
+        {Game::Quake3, "worldspawn", "", "common/weapclip", " 0 0 0 0.5 0.5 0 0 0", false},
+        {Game::Quake3, "worldspawn", "", "common/trigger", " 0 0 0 0.5 0.5 0 0 0", false},
+        {Game::Quake3, "worldspawn", "", "common/nodrawnonsolid", " 0 0 0 0.5 0.5 0 0 0", false},
+        {Game::Quake3, "worldspawn", "", "liquids/clear_calm1", " 0 0 0 0.5 0.5 0 0 0", false},
+        {Game::Quake3, "worldspawn", "", "sfx/fog_timdm1", " 0 0 0 0.5 0.5 0 0 0", false},
+        {Game::Quake3, "func_static", "", "base_wall/x", " 0 0 0 0.5 0.5 0 0 0", false},
+    };
+    for (const auto& c : cases) {
+        const std::string brush = *c.tail ? boxBrushIn(0, 0, 0, 64, 64, 64, c.texture, c.tail)
+                                          : boxBrush(0, 0, 0, 64, 64, 64, c.texture);
+        const std::string keys = "\"classname\" \"" + std::string(c.classname) + "\"\r\n" + c.keys;
+        const std::string map = std::string(c.classname) == "worldspawn"
+                                    ? entity(keys, brush)
+                                    : entity(kWorldKeys) + entity(keys, brush);
+        MapReadOptions options;
+        options.game = c.game;
+        EXPECT_EQ(readText(map, options).sealingBrushes.size(), c.seals ? 1u : 0u)
+            << NameOf(c.game) << " " << c.classname << " " << c.keys << c.texture << c.tail;
+    }
+}
+
+} // namespace
+} // namespace voidpin
