@@ -17,17 +17,27 @@
 
 namespace {
 
+// The marker the command line describes; where it goes and into which map is the caller's.
+voidpin::LeakMarkRequest markerOf(const voidpin::MarkRequest& request) {
+    voidpin::LeakMarkRequest mark;
+    mark.texture = request.texture;
+    mark.entityClass = request.entityClass;
+    mark.entityName = request.entityName;
+    mark.sizeText = request.sizeText;
+    mark.options.faceFormat = request.faceFormat;
+    mark.options.replaceEarlierMarkers = request.replaceEarlierMarkers;
+    return mark;
+}
+
 int printMarker(const voidpin::MarkRequest& request) {
 #ifdef _WIN32
     // The marker's CR LF must reach the output as they are, not doubled.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    // Without a map to take the form from, Valve 220 as the marker always was.
-    const auto lines = voidpin::BuildMarker(
-        request.leakPath, request.texture, request.entityClass, request.entityName,
-        request.sizeText, nullptr, request.faceFormat.value_or(voidpin::FaceFormat::Valve));
+    voidpin::LeakMarkRequest mark = markerOf(request);
+    mark.leakPath = request.leakPath;
     std::string text;
-    for (const auto& line : lines) {
+    for (const auto& line : voidpin::BuildMarker(mark)) {
         text += line;
         text += "\r\n";
     }
@@ -62,18 +72,12 @@ std::string leakPathFor(const voidpin::MarkRequest& request) {
 }
 
 int markMap(const voidpin::MarkRequest& request) {
-    const std::string leakPath = leakPathFor(request);
-    voidpin::MarkOptions options;
-    options.faceFormat = request.faceFormat;
-    options.replaceEarlierMarkers = request.replaceEarlierMarkers;
-    voidpin::MarkReport report;
+    voidpin::LeakMarkRequest mark = markerOf(request);
+    mark.leakPath = leakPathFor(request);
+    mark.mapPath = request.mapPath;
     if (request.at == voidpin::MarkRequest::Place::Hole)
-        voidpin::MarkLeakAt(voidpin::LocateHole(leakPath, request.mapPath, request.game),
-                            request.mapPath, request.texture, request.entityClass,
-                            request.entityName, request.sizeText, options, &report);
-    else
-        voidpin::MarkLeak(leakPath, request.mapPath, request.texture, request.entityClass,
-                          request.entityName, request.sizeText, options, &report);
+        mark.point = voidpin::LocateHole(mark.leakPath, mark.mapPath, request.game);
+    const voidpin::MarkReport report = voidpin::Mark(mark);
     std::puts(successLine(report.markersRemoved).c_str());
     return 0;
 }
@@ -95,7 +99,8 @@ int main(int argc, char** argv) {
     try {
         request = voidpin::ParseMarkArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const voidpin::UsageError& error) {
-        std::fprintf(stderr, "voidpin-mark: %s\n%s", error.reason.c_str(), voidpin::kMarkUsage);
+        std::fprintf(stderr, "voidpin-mark: %s\nTry 'voidpin-mark --help' for more information.\n",
+                     error.reason.c_str());
         return 2;
     }
 

@@ -123,7 +123,7 @@ mkdir -p "$scratch/files"
 touch "$scratch/files/"{e1m1.lin,e1m1.pts,e1m1.map,notes.txt}
 completion_cases=(
     "voidpin-mark --fo|--format"
-    "voidpin-mark --format |quake2 standard valve"
+    "voidpin-mark --format |brushdef quake2 standard valve"
     "voidpin-mark --at=h|hole"
     "voidpin-mark --size 20,20,20 --replace |e1m1.lin e1m1.map e1m1.pts"
     "voidpin-mark e1m1.lin |e1m1.map"

@@ -117,9 +117,14 @@ void TForm1::Label13Click(Control* /*Sender*/) {
     {
         // Reading and searching a large map takes a moment, and nothing else can run meanwhile.
         const WaitCursor wait(m_platform);
-        const LeakPoint hole = LocateHole(files->leak, files->map);
-        MarkLeakAt(hole, files->map, texture.Text, EntityClass.Text, entityname.Text, xxzzyy.Text,
-                   MarkOptions{}, &report);
+        LeakMarkRequest request;
+        request.point = LocateHole(files->leak, files->map);
+        request.mapPath = files->map;
+        request.texture = texture.Text;
+        request.entityClass = EntityClass.Text;
+        request.entityName = entityname.Text;
+        request.sizeText = xxzzyy.Text;
+        report = Mark(request);
     }
     LeakX = report.used.point.x;
     LeakY = report.used.point.y;

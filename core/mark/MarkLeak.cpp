@@ -27,12 +27,14 @@ struct MarkerInputs {
     }
 };
 
-MarkerInputs readMarkerInputs(const std::string& leakPath, const std::string& texture,
-                              const std::string& entityClass, const std::string& entityName,
-                              const std::string& sizeText) {
-    const PointAndSize pointAndSize = ReadPointAndSize(leakPath, sizeText);
-    CheckMarkerInputs(pointAndSize.size, texture, entityClass, entityName);
-    return {pointAndSize, texture, entityClass, entityName};
+// The leak file is read before the size text, and both before the texts are checked; a given
+// point leaves the leak file unread.
+MarkerInputs readMarkerInputs(const LeakMarkRequest& request) {
+    const PointAndSize pointAndSize =
+        request.point ? PointAndSize{*request.point, MarkerSizeFromText(request.sizeText)}
+                      : ReadPointAndSize(request.leakPath, request.sizeText);
+    CheckMarkerInputs(pointAndSize.size, request.texture, request.entityClass, request.entityName);
+    return {pointAndSize, request.texture, request.entityClass, request.entityName};
 }
 
 LeakMarkError holdsNul(const std::string& mapPath) {
@@ -139,60 +141,37 @@ void appendMarker(const std::string& mapPath, const MarkerInputs& marker,
 
 } // namespace
 
-MarkerLines BuildMarker(const std::string& leakPath, const std::string& texture,
-                        const std::string& entityClass, const std::string& entityName,
-                        const std::string& sizeText, PointAndSize* used, FaceFormat format) {
-    const MarkerInputs marker =
-        readMarkerInputs(leakPath, texture, entityClass, entityName, sizeText);
-    if (used != nullptr)
-        *used = marker.pointAndSize;
-    return marker.lines(format);
+MarkReport Mark(const LeakMarkRequest& request) {
+    MarkReport report;
+    if ((!request.point && request.leakPath.empty()) || request.mapPath.empty())
+        return report;
+    // The leak file and the texts are read and checked before the map is opened.
+    const MarkerInputs marker = readMarkerInputs(request);
+    report.used = marker.pointAndSize;
+    appendMarker(request.mapPath, marker, request.options, report);
+    report.result = MarkResult::Marked;
+    return report;
 }
 
-MarkResult MarkLeak(const std::string& leakPath, const std::string& mapPath,
-                    const std::string& texture, const std::string& entityClass,
-                    const std::string& entityName, const std::string& sizeText,
-                    const MarkOptions& options, MarkReport* report) {
-    if (leakPath.empty() || mapPath.empty())
-        return MarkResult::PathsMissing;
-    // The leak file and the texts are read and checked before the map is opened.
-    const MarkerInputs marker =
-        readMarkerInputs(leakPath, texture, entityClass, entityName, sizeText);
-    MarkReport done;
-    done.used = marker.pointAndSize;
-    appendMarker(mapPath, marker, options, done);
-    if (report != nullptr)
-        *report = done;
-    return MarkResult::Marked;
+MarkerLines BuildMarker(const LeakMarkRequest& request) {
+    return readMarkerInputs(request).lines(request.options.faceFormat.value_or(FaceFormat::Valve));
 }
 
 MarkResult MarkLeak(const std::string& leakPath, const std::string& mapPath,
                     const std::string& texture, const std::string& entityClass,
                     const std::string& entityName, const std::string& sizeText,
                     PointAndSize* used) {
-    MarkReport report;
-    const MarkResult result =
-        MarkLeak(leakPath, mapPath, texture, entityClass, entityName, sizeText, {}, &report);
-    if (used != nullptr && result == MarkResult::Marked)
+    const MarkReport report = Mark({.leakPath = leakPath,
+                                    .point = std::nullopt,
+                                    .mapPath = mapPath,
+                                    .texture = texture,
+                                    .entityClass = entityClass,
+                                    .entityName = entityName,
+                                    .sizeText = sizeText,
+                                    .options = {}});
+    if (used != nullptr && report.result == MarkResult::Marked)
         *used = report.used;
-    return result;
-}
-
-MarkResult MarkLeakAt(const LeakPoint& point, const std::string& mapPath,
-                      const std::string& texture, const std::string& entityClass,
-                      const std::string& entityName, const std::string& sizeText,
-                      const MarkOptions& options, MarkReport* report) {
-    if (mapPath.empty())
-        return MarkResult::PathsMissing;
-    const MarkerSize size = MarkerSizeFromText(sizeText);
-    CheckMarkerInputs(size, texture, entityClass, entityName);
-    const MarkerInputs marker{{point, size}, texture, entityClass, entityName};
-    MarkReport done;
-    done.used = marker.pointAndSize;
-    appendMarker(mapPath, marker, options, done);
-    if (report != nullptr)
-        *report = done;
-    return MarkResult::Marked;
+    return report.result;
 }
 
 } // namespace voidpin

@@ -19,13 +19,6 @@ enum class MarkResult {
 // is.
 inline constexpr std::size_t kMapChunkSize = 1 << 20;
 
-// Reads the leak point and the size, checks the texts and builds the marker's lines,
-// without touching any map. Throws LeakMarkError.
-MarkerLines BuildMarker(const std::string& leakPath, const std::string& texture,
-                        const std::string& entityClass, const std::string& entityName,
-                        const std::string& sizeText, PointAndSize* used = nullptr,
-                        FaceFormat format = FaceFormat::Valve);
-
 // How a mark may differ from the window's.
 struct MarkOptions {
     // The marker's face form; unset, it takes the form of the map's own brushes.
@@ -34,34 +27,46 @@ struct MarkOptions {
     bool replaceEarlierMarkers = false;
 };
 
-// What a mark did, beyond marking.
+// One mark: where the marker goes, the map it goes into and what it looks like. The texts are
+// taken as bytes, untrimmed.
+struct LeakMarkRequest {
+    // The trace whose first point centres the marker.
+    std::string leakPath;
+    // When set, the marker is centred here instead and no leak file is read.
+    std::optional<LeakPoint> point;
+    std::string mapPath;
+    std::string texture;
+    std::string entityClass;
+    std::string entityName;
+    std::string sizeText; // "X,Y,Z", the box's full extents
+    MarkOptions options;
+};
+
+// What a mark did.
 struct MarkReport {
+    MarkResult result = MarkResult::PathsMissing;
     PointAndSize used;                         // the leak point and the size that were read
     FaceFormat faceFormat = FaceFormat::Valve; // the form the marker's faces took
     std::size_t markersRemoved = 0;            // earlier markers taken out
 };
 
-// Appends the marker to the map file, its faces in the form of the map's own brushes. The
-// map is rewritten through a new file beside it that replaces it in one step, so on any
-// failure it keeps every byte. Line breaks come out as CR LF. Throws LeakMarkError carrying
-// the message for the user.
-MarkResult MarkLeak(const std::string& leakPath, const std::string& mapPath,
-                    const std::string& texture, const std::string& entityClass,
-                    const std::string& entityName, const std::string& sizeText,
-                    const MarkOptions& options, MarkReport* report = nullptr);
+// Appends the marker to the map file, its faces in the form of the map's own brushes unless
+// the options choose one. The map is rewritten through a new file beside it that replaces it
+// in one step, so on any failure it keeps every byte. Line breaks come out as CR LF. Marks
+// nothing when the map path is empty, or the leak file's path with no point given. Throws
+// LeakMarkError carrying the message for the user.
+MarkReport Mark(const LeakMarkRequest& request);
 
-// The same with the default options. When `used` is given it receives the leak point and the
-// size that were read.
+// Reads the leak point (or takes the given one) and the size, checks the texts and builds the
+// marker's lines, without touching any map: in the chosen face form, else Valve 220. Throws
+// LeakMarkError.
+MarkerLines BuildMarker(const LeakMarkRequest& request);
+
+// The window's Mark Leak: Mark with the default options. When `used` is given it receives
+// the leak point and the size that were read.
 MarkResult MarkLeak(const std::string& leakPath, const std::string& mapPath,
                     const std::string& texture, const std::string& entityClass,
                     const std::string& entityName, const std::string& sizeText,
                     PointAndSize* used = nullptr);
-
-// As MarkLeak, with the marker centred on the given point instead of the leak file's first
-// point: the map is all that is read and written.
-MarkResult MarkLeakAt(const LeakPoint& point, const std::string& mapPath,
-                      const std::string& texture, const std::string& entityClass,
-                      const std::string& entityName, const std::string& sizeText,
-                      const MarkOptions& options = {}, MarkReport* report = nullptr);
 
 } // namespace voidpin

@@ -187,45 +187,84 @@ TEST_F(MarkCommandTest, WithTheMapAloneTheTraceBesideItMarks) {
     }
 }
 
+// The window program answers its command line the same way, before it needs a display.
+#ifdef VOIDPIN_WINDOW_PATH
+#ifdef _WIN32
+const std::string kWindow = testing::programBeside("voidpin.exe");
+#else
+const std::string kWindow = VOIDPIN_WINDOW_PATH;
+#endif
+#endif
+
+const std::string& programNamed(const std::string& name) {
+#ifdef VOIDPIN_WINDOW_PATH
+    if (name == "voidpin")
+        return kWindow;
+#endif
+    return kMark;
+}
+
+// A usage error as GNU programs say it: the problem, then where the help is.
+std::string usageError(const std::string& program, const std::string& problem) {
+    return program + ": " + problem + "\nTry '" + program + " --help' for more information.\n";
+}
+
 struct UsageCase {
-    const char* arguments;
+    std::string program; // its name, as in its messages
+    std::string arguments;
     int exitCode;
-    const char* outStart;
-    const char* errStart;
+    std::string outStart;
+    std::string err; // the whole of standard error
 };
 
 TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
-    const UsageCase cases[] = {
-        {"--help", 0, "Usage: voidpin-mark", ""},
-        {"--version", 0, "voidpin-mark (Voidpin) 0.1B\n", ""},
-        {"", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
-        {"a.lin", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
-        {"--replace A.PTS", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
-        {"a.lin b.map c", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
-        {"--print a.lin b.map", 2, "", "voidpin-mark: --print takes one LEAKFILE\nUsage:"},
-        {"--colour red a.lin b.map", 2, "", "voidpin-mark: unknown option --colour\nUsage:"},
-        {"a.lin b.map --size", 2, "", "voidpin-mark: option --size needs a value\nUsage:"},
-        {"--locate a.lin", 2, "", "voidpin-mark: expected LEAKFILE and MAPFILE\nUsage:"},
-        {"--at middle a.lin b.map", 2, "", "voidpin-mark: --at takes first or hole, not middle"},
-        {"--at hole --print a.lin", 2, "", "voidpin-mark: --at hole needs the map"},
-        {"--format Valve a.lin b.map", 2, "",
-         "voidpin-mark: --format takes valve, standard, quake2 or brushdef, not 'Valve'\nUsage:"},
-        {"--format= a.lin b.map", 2, "",
-         "voidpin-mark: --format takes valve, standard, quake2 or brushdef, not ''\nUsage:"},
-        {"--game doom a.lin b.map", 2, "",
-         "voidpin-mark: --game takes quake, halflife, quake2 or quake3, not 'doom'\nUsage:"},
+    const std::string mark = "voidpin-mark";
+    const std::string window = "voidpin";
+    const std::string files = "expected LEAKFILE and MAPFILE";
+    std::vector<UsageCase> cases = {
+        {mark, "--help", 0, "Usage: voidpin-mark", ""},
+        {mark, "--version", 0, "voidpin-mark (Voidpin) 0.1B\n", ""},
+        {mark, "", 2, "", usageError(mark, files)},
+        {mark, "a.lin", 2, "", usageError(mark, files)},
+        {mark, "--replace A.PTS", 2, "", usageError(mark, files)},
+        {mark, "a.lin b.map c", 2, "", usageError(mark, files)},
+        {mark, "--print a.lin b.map", 2, "", usageError(mark, "--print takes one LEAKFILE")},
+        {mark, "--colour red a.lin b.map", 2, "", usageError(mark, "unknown option --colour")},
+        {mark, "--bogus a b", 2, "", usageError(mark, "unknown option --bogus")},
+        {mark, "a.lin b.map --size", 2, "", usageError(mark, "option --size needs a value")},
+        {mark, "--locate a.lin", 2, "", usageError(mark, files)},
+        {mark, "--at middle a.lin b.map", 2, "",
+         usageError(mark, "--at takes first or hole, not middle")},
+        {mark, "--at hole --print a.lin", 2, "",
+         usageError(mark, "--at hole needs the map: give LEAKFILE and MAPFILE without --print")},
+        {mark, "--format Valve a.lin b.map", 2, "",
+         usageError(mark, "--format takes valve, standard, quake2 or brushdef, not 'Valve'")},
+        {mark, "--game doom a.lin b.map", 2, "",
+         usageError(mark, "--game takes quake, halflife, quake2 or quake3, not 'doom'")},
+        {mark, "--format= a.lin b.map", 2, "",
+         usageError(mark, "--format takes valve, standard, quake2 or brushdef, not ''")},
     };
+#ifdef VOIDPIN_WINDOW_PATH
+    const std::vector<UsageCase> windowCases = {
+        {window, "--help", 0, "Usage: voidpin", ""},
+        {window, "--version", 0, "voidpin (Voidpin) 0.1B\n", ""},
+        {window, "--bogus", 2, "", usageError(window, "unknown option --bogus")},
+        {window, "a.lin b.map --texture RED", 2, "",
+         usageError(window, "unknown option --texture")},
+    };
+    cases.insert(cases.end(), windowCases.begin(), windowCases.end());
+#endif
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.program + " " + c.arguments);
         std::vector<std::string> arguments;
         std::istringstream words(c.arguments);
         for (std::string word; words >> word;)
             arguments.push_back(word);
-        const auto result = runMark(arguments);
+        const auto result = runProgram(programNamed(c.program), arguments);
         const std::string out = textOf(result.out);
-        const std::string err = textOf(result.err);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments;
-        EXPECT_EQ(out.rfind(c.outStart, 0), 0u) << c.arguments << ": " << out;
-        EXPECT_EQ(err.rfind(c.errStart, 0), 0u) << c.arguments << ": " << err;
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_EQ(out.rfind(c.outStart, 0), 0u) << out;
+        EXPECT_EQ(textOf(result.err), c.err);
     }
 }
 

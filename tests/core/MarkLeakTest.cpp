@@ -57,6 +57,17 @@ protected:
     MarkResult mark(const std::string& map) {
         return MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20");
     }
+    // The window's mark of the map, for a test to set options or the point on.
+    LeakMarkRequest request(const std::string& map) const {
+        return {.leakPath = m_leak,
+                .point = std::nullopt,
+                .mapPath = map,
+                .texture = "RED",
+                .entityClass = "LEAK_MARK",
+                .entityName = "My_Leak",
+                .sizeText = "20,200,20",
+                .options = {}};
+    }
     ScratchFolder m_folder;
     std::string m_leak =
         m_folder.write("trace.lin", "120.500000 -340.250000 64.000000\n121.0 -340.0 64.0\n");
@@ -144,12 +155,10 @@ TEST_F(MarkLeakTest, TheMarkersFacesTakeTheFormOfTheMapsOwnBrushes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string map = m_folder.write("form.map", c.map);
-        MarkOptions options;
-        options.faceFormat = c.chosen;
-        MarkReport report;
-        ASSERT_EQ(
-            MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20", options, &report),
-            MarkResult::Marked);
+        LeakMarkRequest chosen = request(map);
+        chosen.options.faceFormat = c.chosen;
+        const MarkReport report = Mark(chosen);
+        ASSERT_EQ(report.result, MarkResult::Marked);
         EXPECT_EQ(readBytes(map), c.map + markerIn(c.expected));
         EXPECT_EQ(report.faceFormat, c.expected);
         EXPECT_EQ(report.used.point, (LeakPoint{120, -340, 64}));
@@ -236,10 +245,9 @@ TEST_F(MarkLeakTest, ReplacingTakesOutEarlierMarkersOfTheSameClassAndName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string map = m_folder.write("replace.map", c.map);
-        MarkOptions options;
-        options.replaceEarlierMarkers = true;
-        MarkReport report;
-        MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20", options, &report);
+        LeakMarkRequest replacing = request(map);
+        replacing.options.replaceEarlierMarkers = true;
+        const MarkReport report = Mark(replacing);
         EXPECT_EQ(readBytes(map), c.expected);
         EXPECT_EQ(report.markersRemoved, c.removed);
     }
@@ -254,10 +262,9 @@ TEST_F(MarkLeakTest, AMarkerThatTheMapsReadChunksCutIsReplaced) {
         const std::size_t padding = kMapChunkSize - cutInMarker - head.size() - tail.size();
         const std::string world = head + std::string(padding, 'x') + tail;
         const std::string map = m_folder.write("big.map", world + mine + "// end\r\n");
-        MarkOptions options;
-        options.replaceEarlierMarkers = true;
-        MarkReport report;
-        MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20", options, &report);
+        LeakMarkRequest replacing = request(map);
+        replacing.options.replaceEarlierMarkers = true;
+        const MarkReport report = Mark(replacing);
         EXPECT_EQ(report.markersRemoved, 1u) << cutInMarker;
         EXPECT_TRUE(readBytes(map) == world + "// end\r\n" + mine) << cutInMarker;
     }
@@ -267,10 +274,9 @@ TEST_F(MarkLeakTest, AReplaceThatCannotWriteKeepsEveryMarker) {
     const std::string map = m_folder.write("kept.map", kWorld + "}\r\n" + markerWithBreaksAfter());
     ASSERT_TRUE(testing::makeReadOnly(map));
     const auto before = FileSnapshot::of(map);
-    MarkOptions options;
-    options.replaceEarlierMarkers = true;
-    EXPECT_THROW(MarkLeak(m_leak, map, "RED", "LEAK_MARK", "My_Leak", "20,200,20", options),
-                 LeakMarkError);
+    LeakMarkRequest replacing = request(map);
+    replacing.options.replaceEarlierMarkers = true;
+    EXPECT_THROW(Mark(replacing), LeakMarkError);
     EXPECT_EQ(FileSnapshot::of(map), before);
     EXPECT_EQ(testing::folderListing(m_folder.path()), "kept.map\ntrace.lin\n");
 }
@@ -290,6 +296,24 @@ TEST_F(MarkLeakTest, ReportsThePointAndSizeItUsed) {
     MarkLeak(m_leak, map, "RED", "", "", "-8,16,$20", &used);
     EXPECT_EQ(used.point, (LeakPoint{120, -340, 64}));
     EXPECT_EQ(used.size, (MarkerSize{-8, 16, 32}));
+}
+
+TEST_F(MarkLeakTest, AGivenPointCentresTheMarkerAndTheLeakFileIsNotRead) {
+    const std::string map = m_folder.write("m.map", "}\r\n");
+    LeakMarkRequest atPoint = request(map);
+    atPoint.leakPath = m_folder.file("missing.lin");
+    atPoint.point = LeakPoint{8, -16, 32};
+    const MarkReport report = Mark(atPoint);
+    ASSERT_EQ(report.result, MarkResult::Marked);
+    EXPECT_EQ(report.used.point, (LeakPoint{8, -16, 32}));
+    std::string marker;
+    for (const auto& line :
+         MarkerEntityLines({8, -16, 32}, {20, 200, 20}, "RED", "LEAK_MARK", "My_Leak"))
+        marker += line + "\r\n";
+    EXPECT_EQ(readBytes(map), "}\r\n" + marker);
+
+    atPoint.mapPath.clear();
+    EXPECT_EQ(Mark(atPoint).result, MarkResult::PathsMissing);
 }
 
 TEST_F(MarkLeakTest, AnEmptyPathTouchesNothing) {

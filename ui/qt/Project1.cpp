@@ -1,6 +1,7 @@
 // The program's entry on Linux: one window, run until it closes. "voidpin MAP" and
-// "voidpin LEAK MAP" open it with those files chosen; "voidpin --version" prints the version
-// and opens no window.
+// "voidpin LEAK MAP" open it with those files chosen; "voidpin --help" and "voidpin --version"
+// print and open no window, and a usage error opens none either.
+#include "ui/WindowArguments.h"
 #include "ui/qt/Fonts.h"
 #include "ui/qt/VoidpinWindow.h"
 
@@ -8,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,20 +39,22 @@ bool chooseDisplay() {
 
 int main(int argc, char* argv[]) {
     // Answered before any display is needed, so that packaging and scripts can ask.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("voidpin (Voidpin) " VOIDPIN_VERSION_TEXT);
-        return 0;
+    const voidpin::WindowStart start =
+        voidpin::WindowStartFor(std::vector<std::string>(argv + 1, argv + argc));
+    if (!start.opensWindow) {
+        std::fputs(start.out.c_str(), stdout);
+        std::fputs(start.err.c_str(), stderr);
+        return start.exitCode;
     }
     if (!chooseDisplay()) {
         return 1;
     }
-    // The arguments are files for the window: Qt sees the program's name only.
-    const std::vector<std::string> files(argv + 1, argv + argc);
+    // The files are the window's: Qt sees the program's name only.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     voidpin::registerTahoma();
     voidpin::VoidpinWindow Form1;
-    Form1.openWith(files);
+    Form1.openWith(start.files);
     Form1.widget().show();
     return QApplication::exec();
 }
