@@ -125,6 +125,8 @@ completion_cases=(
     "voidpin-mark --fo|--format"
     "voidpin-mark --format |brushdef quake2 standard valve"
     "voidpin-mark --at=h|hole"
+    "voidpin-mark --game quake|quake quake2 quake3"
+    "voidpin-mark --game quake3 |e1m1.lin e1m1.map e1m1.pts"
     "voidpin-mark --size 20,20,20 --replace |e1m1.lin e1m1.map e1m1.pts"
     "voidpin-mark e1m1.lin |e1m1.map"
     "voidpin-mark --print |e1m1.lin e1m1.pts"
