@@ -317,6 +317,20 @@ std::optional<Vec3> scanFromVoidEnd(const BrushIndex& brushes, const SpaceClassi
     return std::nullopt;
 }
 
+// Calls visit(point, segment) at points this far apart along the path, segment by segment
+// (the point lies on path[segment] .. path[segment + 1]), until it returns false.
+template <typename Visit>
+void forEachLook(const std::vector<Vec3>& path, double step, Visit&& visit) {
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const Vec3 from = path[i];
+        const Vec3 to = path[i + 1];
+        const int count = std::max(1, static_cast<int>(std::ceil(length(to - from) / step)));
+        for (int k = 0; k < count; ++k)
+            if (!visit(from + (to - from) * (static_cast<double>(k) / count), i))
+                return;
+    }
+}
+
 // With fewer entities than this standing where the leak reaches, where they stand says too
 // little of where the map's inside is.
 constexpr int kEntitiesToTellTheInside = 4;
@@ -340,16 +354,10 @@ std::optional<CrossingStretch> crossingStretch(SpaceGrid& grid, const std::vecto
         int clearance;
     };
     std::vector<Look> looks;
-    const double step = grid.cubeSize() / 2;
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        const Vec3 from = path[i];
-        const Vec3 to = path[i + 1];
-        const int count = std::max(1, static_cast<int>(std::ceil(length(to - from) / step)));
-        for (int k = 0; k < count; ++k) {
-            const Vec3 p = from + (to - from) * (static_cast<double>(k) / count);
-            looks.push_back({p, i, grid.clearance(p)});
-        }
-    }
+    forEachLook(path, grid.cubeSize() / 2, [&](const Vec3& p, std::size_t segment) {
+        looks.push_back({p, segment, grid.clearance(p)});
+        return true;
+    });
     std::size_t firstSwept = looks.size();
     for (std::size_t i = 0; i < looks.size(); ++i)
         if (looks[i].clearance > 0 && grid.swept(looks[i].p)) {
@@ -399,15 +407,14 @@ Box openingBox(const BrushIndex& brushes, const Vec3& q, double thickness) {
     return box;
 }
 
-// The opening the path leaves the entities' side through, near the place it crosses to the
-// void's side or anywhere up to a little past it: of the path's looks, the one whose opening box is
-// narrowest and still cuts every entity off, taken at the middle of the box. Only the narrowest few
-// boxes are tried, each look in a box already tried passed over.
+// The opening the path leaves the entities' side through: of the path's looks near the place
+// it crosses to the void's side (and, when asked, those on the way there as well), the one
+// whose opening box is narrowest and still cuts every entity off, taken at the middle of the
+// box. Only the narrowest few boxes are tried, each look in a box already tried passed over.
 std::optional<Vec3> narrowestSealingOpening(const BrushIndex& brushes, const SpaceGrid& grid,
                                             const std::vector<Vec3>& path, const Vec3& crossing,
                                             bool nearCrossingOnly) {
     const double reach = 8 * grid.cubeSize();
-    const double step = grid.cubeSize() / 2;
     struct Candidate {
         double area;
         Vec3 middle;
@@ -415,33 +422,26 @@ std::optional<Vec3> narrowestSealingOpening(const BrushIndex& brushes, const Spa
     };
     std::vector<Candidate> candidates;
     bool crossingReached = false;
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        const Vec3 from = path[i];
-        const Vec3 to = path[i + 1];
-        const int count = std::max(1, static_cast<int>(std::ceil(length(to - from) / step)));
-        for (int k = 0; k < count; ++k) {
-            const Vec3 p = from + (to - from) * (static_cast<double>(k) / count);
-            if (length(p - crossing) <= reach)
-                crossingReached = true;
-            else if (crossingReached)
-                break;
-            else if (nearCrossingOnly)
-                continue;
-            if (brushes.isSolid(offPlanes(brushes, p)))
-                continue;
-            const Box box = openingBox(brushes, p, grid.cubeSize());
-            double area = 1;
-            Vec3 middle = p;
-            for (int axis = 0; axis < 3; ++axis) {
-                const double span = box.max[axis] - box.min[axis];
-                if (span > 2 * grid.cubeSize() + 1e-9) {
-                    area *= span;
-                    middle[axis] = (box.min[axis] + box.max[axis]) / 2;
-                }
+    forEachLook(path, grid.cubeSize() / 2, [&](const Vec3& p, std::size_t) {
+        if (length(p - crossing) <= reach)
+            crossingReached = true;
+        else if (crossingReached || nearCrossingOnly)
+            return true; // past the crossing, or not yet near it: passed over
+        if (brushes.isSolid(offPlanes(brushes, p)))
+            return true;
+        const Box box = openingBox(brushes, p, grid.cubeSize());
+        double area = 1;
+        Vec3 middle = p;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double span = box.max[axis] - box.min[axis];
+            if (span > 2 * grid.cubeSize() + 1e-9) {
+                area *= span;
+                middle[axis] = (box.min[axis] + box.max[axis]) / 2;
             }
-            candidates.push_back({area, middle, box});
         }
-    }
+        candidates.push_back({area, middle, box});
+        return true;
+    });
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.area < b.area; });
     constexpr int kMostTried = 6;

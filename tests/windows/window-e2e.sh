@@ -244,12 +244,15 @@ loop="$work/loop"
 lay_out_loop "$leak_bench" "$loop"
 
 # "voidpin MAP" from the map's folder, as a compile tool runs it: the .pts beside it.
-(cd "$loop/quake" && exec wine "$program" leak13.map) 2>"$work/voidpin.log" &
-voidpin_pid=$!
-window=$(window_named "$title" 600)
-[ -n "$window" ] || fail "the window started with a map did not appear"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-window_x=$X window_y=$Y
+start_with_map() { # start_with_map FOLDER MAP: sets voidpin_pid, window, window_x, window_y
+    (cd "$1" && exec wine "$program" "$2") 2>"$work/voidpin.log" &
+    voidpin_pid=$!
+    window=$(window_named "$title" 600)
+    [ -n "$window" ] || fail "the window started with $1/$2 did not appear"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    window_x=$X window_y=$Y
+}
+start_with_map "$loop/quake" leak13.map
 marks_at_first_point "$loop/quake/leak13.pts" "$loop/quake/leak13.map"
 
 # The mark made the map newer than its trace: a second mark asks first; No does nothing.
@@ -287,12 +290,7 @@ click_mark_hole_for() { # click_mark_hole_for CAPTION
 }
 hole="$work/hole"
 lay_out_loop "$leak_bench" "$hole"
-(cd "$hole/quake" && exec wine "$program" leak13.map) 2>"$work/voidpin.log" &
-voidpin_pid=$!
-window=$(window_named "$title" 600)
-[ -n "$window" ] || fail "the window started with a map for Mark Hole did not appear"
-eval "$(xdotool getwindowgeometry --shell "$window")"
-window_x=$X window_y=$Y
+start_with_map "$hole/quake" leak13.map
 click_mark_hole_for "Information"
 facts=$(box_facts "Information")
 xdotool windowactivate --sync "$(window_named "Information" 50)" key Return
