@@ -3,10 +3,12 @@
 # traces, brushes that do not seal, real maps), a hit being a point inside the hole's box
 # grown by 16 units on every side. Prints hits per set, game and trace beside the trace's
 # first point, and the slowest answer.
-#   bash bench/leak_bench.sh [--check] [--misses] [--serial] [--big]
+#   bash bench/leak_bench.sh [--check] [--misses] [--serial] [--sets=A,B] [--big]
 #     --check  exit 1 when a set scores below the figures reached (bench/score_leak_benches.py)
 #     --misses name every miss
 #     --serial one answer at a time, so that the slowest answer's time means something
+#     --sets=A,B  score only these sets (leak-bench, leak-bench-q2q3, leak-bench-sealers,
+#              leak-bench-real)
 #     --big    also time --locate on a generated map of 100 000 brushes with a trace of
 #              10 000 points, and give its peak memory
 set -euo pipefail
@@ -15,9 +17,9 @@ cd "$(dirname "$0")/.."
 big=0 score=()
 for argument in "$@"; do
     case $argument in
-    --check | --misses | --serial) score+=("$argument") ;;
+    --check | --misses | --serial | --sets=*) score+=("$argument") ;;
     --big) big=1 ;;
-    *) echo "usage: bash bench/leak_bench.sh [--check] [--misses] [--serial] [--big]" >&2; exit 2 ;;
+    *) echo "usage: bash bench/leak_bench.sh [--check] [--misses] [--serial] [--sets=A,B] [--big]" >&2; exit 2 ;;
     esac
 done
 

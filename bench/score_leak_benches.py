@@ -3,7 +3,7 @@
 hole is known: a hit is a point inside the hole's box grown by 16 units on every side. Prints
 hits per set, game and trace beside the trace's first point, and the slowest answer.
 
-    score_leak_benches.py MARK SHARED [--check] [--misses] [--serial]
+    score_leak_benches.py MARK SHARED [--check] [--misses] [--serial] [--sets=A,B]
 
 --serial runs one answer at a time, for timings that mean something.
 """
@@ -83,10 +83,15 @@ def main():
     check = "--check" in sys.argv
     show_misses = "--misses" in sys.argv
     workers = 1 if "--serial" in sys.argv else (os.cpu_count() or 2)
+    chosen = [a.split("=", 1)[1].split(",") for a in sys.argv if a.startswith("--sets=")]
+    sets = chosen[0] if chosen else list(LEAST_HITS)
+    unknown = [name for name in sets if name not in LEAST_HITS]
+    if unknown:
+        sys.exit(f"score_leak_benches: no set named {', '.join(unknown)}")
     mark, shared = arguments
     failed = False
     slowest = (0.0, "")
-    for name in LEAST_HITS:
+    for name in sets:
         truth_path = os.path.join(shared, name, "truth.json")
         if not os.path.exists(truth_path):
             print(f"{name}: not there, skipped")
