@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -345,8 +346,6 @@ struct CrossingStretch {
 };
 
 std::optional<CrossingStretch> crossingStretch(SpaceGrid& grid, const std::vector<Vec3>& path) {
-    if (grid.entitiesWithAWayOut() < kEntitiesToTellTheInside)
-        return std::nullopt;
     grid.sweepPastEveryEntity();
     struct Look {
         Vec3 p;
@@ -408,62 +407,85 @@ Box openingBox(const BrushIndex& brushes, const Vec3& q, double thickness) {
 }
 
 // The opening the path leaves the entities' side through: of the path's looks near the place
-// it crosses to the void's side (and, when asked, those on the way there as well), the one
-// whose opening box is narrowest and still cuts every entity off, taken at the middle of the
-// box. Only the narrowest few boxes are tried, each look in a box already tried passed over.
-std::optional<Vec3> narrowestSealingOpening(const BrushIndex& brushes, const SpaceGrid& grid,
-                                            const std::vector<Vec3>& path, const Vec3& crossing,
-                                            bool nearCrossingOnly) {
-    const double reach = 8 * grid.cubeSize();
+// it crosses to the void's side, and failing those of the looks on the way there as well,
+// the one whose opening box is narrowest and still cuts every entity off, taken at the middle
+// of the box. Only the narrowest few boxes are tried each time, each look in a box already
+// tried passed over.
+class SealingOpenings {
+public:
+    SealingOpenings(const BrushIndex& brushes, const SpaceGrid& grid, const std::vector<Vec3>& path,
+                    const Vec3& crossing)
+        : m_grid(grid) {
+        const double reach = 8 * grid.cubeSize();
+        bool crossingReached = false;
+        forEachLook(path, grid.cubeSize() / 2, [&](const Vec3& p, std::size_t) {
+            const bool near = length(p - crossing) <= reach;
+            if (near)
+                crossingReached = true;
+            else if (crossingReached)
+                return true; // past the crossing: passed over
+            if (brushes.isSolid(offPlanes(brushes, p)))
+                return true;
+            Candidate candidate{1, p, openingBox(brushes, p, grid.cubeSize()), near};
+            for (int axis = 0; axis < 3; ++axis) {
+                const double span = candidate.box.max[axis] - candidate.box.min[axis];
+                if (span > 2 * grid.cubeSize() + 1e-9) {
+                    candidate.area *= span;
+                    candidate.middle[axis] =
+                        (candidate.box.min[axis] + candidate.box.max[axis]) / 2;
+                }
+            }
+            m_candidates.push_back(candidate);
+            return true;
+        });
+        m_seals.assign(m_candidates.size(), Unknown);
+    }
+
+    std::optional<Vec3> narrowest(bool nearCrossingOnly) {
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < m_candidates.size(); ++i)
+            if (m_candidates[i].near || !nearCrossingOnly)
+                order.push_back(i);
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return m_candidates[a].area < m_candidates[b].area;
+        });
+        constexpr int kMostTried = 6;
+        std::vector<Box> tried;
+        for (const std::size_t i : order) {
+            const Candidate& candidate = m_candidates[i];
+            const auto inTried = [&](const Box& box) {
+                for (int axis = 0; axis < 3; ++axis)
+                    if (candidate.middle[axis] < box.min[axis] ||
+                        candidate.middle[axis] > box.max[axis])
+                        return false;
+                return true;
+            };
+            if (std::any_of(tried.begin(), tried.end(), inTried))
+                continue;
+            if (m_seals[i] == Unknown)
+                m_seals[i] = m_grid.boxCutsOffEveryEntity(candidate.box) ? Seals : Open;
+            if (m_seals[i] == Seals)
+                return candidate.middle;
+            tried.push_back(candidate.box);
+            if (static_cast<int>(tried.size()) == kMostTried)
+                break;
+        }
+        return std::nullopt;
+    }
+
+private:
     struct Candidate {
         double area;
         Vec3 middle;
         Box box;
+        bool near; // near the crossing
     };
-    std::vector<Candidate> candidates;
-    bool crossingReached = false;
-    forEachLook(path, grid.cubeSize() / 2, [&](const Vec3& p, std::size_t) {
-        if (length(p - crossing) <= reach)
-            crossingReached = true;
-        else if (crossingReached || nearCrossingOnly)
-            return true; // past the crossing, or not yet near it: passed over
-        if (brushes.isSolid(offPlanes(brushes, p)))
-            return true;
-        const Box box = openingBox(brushes, p, grid.cubeSize());
-        double area = 1;
-        Vec3 middle = p;
-        for (int axis = 0; axis < 3; ++axis) {
-            const double span = box.max[axis] - box.min[axis];
-            if (span > 2 * grid.cubeSize() + 1e-9) {
-                area *= span;
-                middle[axis] = (box.min[axis] + box.max[axis]) / 2;
-            }
-        }
-        candidates.push_back({area, middle, box});
-        return true;
-    });
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.area < b.area; });
-    constexpr int kMostTried = 6;
-    std::vector<Box> tried;
-    for (const auto& candidate : candidates) {
-        const auto inTried = [&](const Box& box) {
-            for (int axis = 0; axis < 3; ++axis)
-                if (candidate.middle[axis] < box.min[axis] ||
-                    candidate.middle[axis] > box.max[axis])
-                    return false;
-            return true;
-        };
-        if (std::any_of(tried.begin(), tried.end(), inTried))
-            continue;
-        if (grid.boxCutsOffEveryEntity(candidate.box))
-            return candidate.middle;
-        tried.push_back(candidate.box);
-        if (static_cast<int>(tried.size()) == kMostTried)
-            break;
-    }
-    return std::nullopt;
-}
+    enum Seal : std::uint8_t { Unknown, Seals, Open };
+
+    const SpaceGrid& m_grid;
+    std::vector<Candidate> m_candidates;
+    std::vector<Seal> m_seals; // each box is filled once at most
+};
 
 } // namespace
 
@@ -501,9 +523,9 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
         const Vec3 crossing =
             scanFromVoidEnd(brushes, classifier, stretch->path).value_or(stretch->narrowest);
         // Near the crossing first, then anywhere on the way there.
+        SealingOpenings openings(brushes, grid, path, crossing);
         for (const bool nearOnly : {true, false})
-            if (const auto opening =
-                    narrowestSealingOpening(brushes, grid, path, crossing, nearOnly))
+            if (const auto opening = openings.narrowest(nearOnly))
                 return *opening;
         if (!local)
             return crossing;

@@ -117,10 +117,6 @@ BrushOwner BrushOwnerOf(std::string_view classname) {
         return BrushOwner::World;
     if (is("func_detail"))
         return BrushOwner::Detail;
-    if (is("func_detail_wall") || is("func_detail_fence"))
-        return BrushOwner::DetailWall;
-    if (is("func_detail_illusionary"))
-        return BrushOwner::DetailIllusionary;
     return BrushOwner::OtherEntity;
 }
 
@@ -154,17 +150,9 @@ bool BrushSeals(const BrushMaterial& brush, Game game) {
     return false;
 }
 
-} // namespace voidpin
-
-namespace voidpin {
-
 Game GameOfMap(const MapSigns& signs, std::optional<Game> traceCompilerGame) {
-    const std::string_view header = signs.headerGame;
     const auto headerSays = [&](std::string_view name) {
-        for (std::size_t at = 0; at + name.size() <= header.size(); ++at)
-            if (SameLettersIgnoringCase(header.substr(at, name.size()), name))
-                return true;
-        return false;
+        return containsIgnoringCase(signs.headerGame, name);
     };
     if (headerSays("Half-Life"))
         return Game::HalfLife;

@@ -41,11 +41,9 @@ inline constexpr std::uint32_t kDetailContents = 134217728; // the same bit in Q
 
 // The entity a brush belongs to, as the compilers sort them.
 enum class BrushOwner : std::uint8_t {
-    World,             // worldspawn, and func_group, which every compiler merges into it
-    Detail,            // func_detail
-    DetailWall,        // func_detail_wall, func_detail_fence
-    DetailIllusionary, // func_detail_illusionary
-    OtherEntity,       // any other brush entity: a model the flood passes through
+    World,       // worldspawn, and func_group, which every compiler merges into it
+    Detail,      // func_detail, which SDHLT merges into it too unless it has a detail level
+    OtherEntity, // any other brush entity, the rest of the func_detail family among them
 };
 BrushOwner BrushOwnerOf(std::string_view classname);
 
@@ -60,10 +58,6 @@ struct BrushMaterial {
 
 // Whether the game's compiler counts the brush as keeping the void out.
 bool BrushSeals(const BrushMaterial& material, Game game);
-
-} // namespace voidpin
-
-namespace voidpin {
 
 // What a map's text tells of the game it was made for.
 struct MapSigns {

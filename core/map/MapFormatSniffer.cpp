@@ -115,8 +115,7 @@ void MapFormatSniffer::feed(const char* data, std::size_t size) {
             while (p < end && !isLineEnd(*p))
                 ++p;
             if (wanted)
-                m_token.append(start, std::min(static_cast<std::size_t>(p - start),
-                                               limit - std::min(limit, m_token.size())));
+                keep(start, p, limit);
             if (p == end)
                 break;
             if (m_state == State::Face)
@@ -145,9 +144,7 @@ void MapFormatSniffer::feed(const char* data, std::size_t size) {
             while (p < end && !isBlank(*p))
                 ++p;
             if (m_depth == 2)
-                m_token.append(start,
-                               std::min(static_cast<std::size_t>(p - start),
-                                        kCommentKept - std::min(kCommentKept, m_token.size())));
+                keep(start, p, kCommentKept);
             if (p < end) {
                 endWord();
                 ++p;
@@ -191,6 +188,11 @@ void MapFormatSniffer::startToken(char c) {
         m_state = m_depth == 2 ? State::Word : State::RestOfLine;
         m_token.assign(1, c);
     }
+}
+
+void MapFormatSniffer::keep(const char* from, const char* to, std::size_t limit) {
+    m_token.append(from, std::min(static_cast<std::size_t>(to - from),
+                                  limit - std::min(limit, m_token.size())));
 }
 
 void MapFormatSniffer::endWord() {

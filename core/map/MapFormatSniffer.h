@@ -32,6 +32,8 @@ private:
     void startToken(char c);
     void endComment();
     void endWord();
+    // Adds the bytes to the token being read, up to the limit of its whole length.
+    void keep(const char* from, const char* to, std::size_t limit);
 
     State m_state = State::BetweenTokens;
     int m_depth = 0;           // 1 inside an entity, 2 inside one of its brushes

@@ -369,6 +369,7 @@ private:
             // contents, flags and value: numbers and brackets up to the next face.
             m_numbers.clear();
             bool valve = false;
+            bool inBrackets = false;
             for (;;) {
                 const auto& extra = m_tokens.next();
                 if (extra.is("(") || extra.is("}")) {
@@ -380,14 +381,13 @@ private:
                     m_tokens.fail(extra.line);
                 if (extra.is("[")) {
                     valve = true;
-                    m_inBrackets = true;
+                    inBrackets = true;
                 } else if (extra.is("]")) {
-                    m_inBrackets = false;
-                } else if (!m_inBrackets) {
+                    inBrackets = false;
+                } else if (!inBrackets) {
                     m_numbers.push_back(DecimalNumber(extra.text).value_or(0));
                 }
             }
-            m_inBrackets = false;
             // Standard faces give offsets, rotation and scales (5), Valve 220 rotation and
             // scales (3) outside its axes, brushDef nothing; the surface's three follow.
             const std::size_t plain = brushDef ? 0 : valve ? 3 : 5;
@@ -431,7 +431,6 @@ private:
     std::vector<BrushRead> m_brushes;
     std::vector<std::array<Vec3, 3>> m_faces;
     std::vector<double> m_numbers;
-    bool m_inBrackets = false;
     bool m_faceSeen = false;
 };
 

@@ -56,8 +56,6 @@ private:
     std::vector<Vec3> m_path;
 };
 
-} // namespace
-
 // printf's "%f": a point and six decimals.
 bool sixDecimals(std::string_view word) {
     const auto dot = word.find('.');
@@ -68,6 +66,8 @@ bool endsWith(const std::string& text, std::string_view end) {
     return text.size() >= end.size() &&
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
+
+} // namespace
 
 std::vector<Vec3> ReadTracePath(const std::string& leakPath) {
     return ReadLeakTrace(leakPath).points;

@@ -179,13 +179,17 @@ const char* MarkerFilter::hold(const char* p, const char* end, std::string& kept
         }
         std::string_view line(m_held);
         line = line.substr(m_heldLineStart, m_held.size() - m_heldLineStart - 1);
-        if (line.empty() || line.back() != '\r' ||
-            !lineFits(m_linesMatched, line.substr(0, line.size() - 1))) {
+        if (line.empty() || line.back() != '\r') {
+            release(kept);
+            return p;
+        }
+        line.remove_suffix(1);
+        if (!lineFits(m_linesMatched, line)) {
             release(kept);
             return p;
         }
         m_heldLineStart = m_held.size();
-        if (m_linesMatched == kBrushDefLine && line.substr(0, line.size() - 1) == kBrushDefWord)
+        if (m_linesMatched == kBrushDefLine && line == kBrushDefWord)
             m_brushDef = true;
         if (++m_linesMatched == lineCount()) {
             ++m_removed;
