@@ -21,7 +21,7 @@ LEAST_HITS = {
     "leak-bench": 72,
     "leak-bench-q2q3": 55,
     "leak-bench-sealers": 60,
-    "leak-bench-real": 64,
+    "leak-bench-real": 72,
 }
 
 # Box-room sets: each case holds one folder a compiler, the map beside its traces.

@@ -280,39 +280,40 @@ std::vector<Vec3> fromTheEntity(const BrushIndex& brushes, const SpaceClassifier
     return trace;
 }
 
-// From the void end of the path back toward the entity: the first look that is inside
-// ends the search, and the hole lies between it and the void look after it. Going this
-// way, a room seen through two windows at once near the entity cannot end it early.
-std::optional<Vec3> scanFromVoidEnd(const BrushIndex& brushes, const SpaceClassifier& classifier,
-                                    const std::vector<Vec3>& path) {
+// From the entity end of the path toward the void: the first look in the void after one
+// inside ends the search, and the hole lies between the two. Going this way, the void
+// outside a real map, full of pockets between its outer brushes and under its terrain that
+// the looks take for rooms, cannot end the search far beyond the hole.
+std::optional<Vec3> scanFromEntityEnd(const BrushIndex& brushes, const SpaceClassifier& classifier,
+                                      const std::vector<Vec3>& path) {
     double total = 0;
     for (std::size_t i = 1; i < path.size(); ++i)
         total += length(path[i] - path[i - 1]);
     const double step = std::max(kSampleStep, total / kMostSamples);
 
-    bool voidSeen = false;
-    bool solidSince = false; // solid lies between the look and the void look after it
-    Vec3 voidAfter;
+    bool insideSeen = false;
+    bool solidSince = false; // solid lies between the last inside look and this one
+    Vec3 insideBefore;
     const auto look = [&](const Vec3& p) {
         const Place place = classifier.classify(offPlanes(brushes, p));
-        if (place == Place::Void) {
-            voidSeen = true;
+        if (place == Place::Inside) {
+            insideSeen = true;
             solidSince = false;
-            voidAfter = p;
+            insideBefore = p;
         }
         solidSince = solidSince || place == Place::Solid;
-        return place == Place::Inside && voidSeen;
+        return place == Place::Void && insideSeen;
     };
-    look(path.back());
-    for (std::size_t i = path.size() - 1; i > 0; --i) {
+    look(path.front());
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
         const Vec3 from = path[i];
-        const Vec3 to = path[i - 1];
-        const double span = length(to - from);
-        const int looks = std::max(1, static_cast<int>(std::ceil(span / step)));
+        const Vec3 to = path[i + 1];
+        const int looks = std::max(1, static_cast<int>(std::ceil(length(to - from) / step)));
         for (int k = 1; k <= looks; ++k) {
             const Vec3 p = from + (to - from) * (static_cast<double>(k) / looks);
             if (look(p))
-                return solidSince ? p : middleOfOpening(brushes, classifier, p, voidAfter);
+                return solidSince ? insideBefore
+                                  : middleOfOpening(brushes, classifier, insideBefore, p);
         }
     }
     return std::nullopt;
@@ -511,7 +512,7 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
     // boxes. With enough entities the map as a whole tells more: the looks' answer is kept
     // when filling its opening would cut every entity off from the void; else the place the
     // path crosses from the entities' side to the void's, when filling that would.
-    const auto local = scanFromVoidEnd(brushes, classifier, path);
+    const auto local = scanFromEntityEnd(brushes, classifier, path);
     if (grid.entitiesWithAWayOut() < kEntitiesToTellTheInside)
         return local ? *local : throw noHole;
     const auto seals = [&](const Vec3& q) {
@@ -521,7 +522,7 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
         return *local;
     if (const auto stretch = crossingStretch(grid, path)) {
         const Vec3 crossing =
-            scanFromVoidEnd(brushes, classifier, stretch->path).value_or(stretch->narrowest);
+            scanFromEntityEnd(brushes, classifier, stretch->path).value_or(stretch->narrowest);
         // Near the crossing first, then anywhere on the way there.
         SealingOpenings openings(brushes, grid, path, crossing);
         for (const bool nearOnly : {true, false})

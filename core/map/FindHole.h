@@ -9,8 +9,8 @@
 namespace voidpin {
 
 // Where the leak's path leaves the map's sealed inside: a point in the opening (the gap,
-// slit or missing wall) between the last stretch of the path that lies inside the map and
-// the first that lies in the void. The path may run either way: it is turned to start at
+// slit or missing wall) where the path, followed from its entity, first passes from the
+// map's inside to the void. The path may run either way: it is turned to start at
 // the end that lies at a point entity's origin, or else at the end inside the map. When it
 // then does not start at a point entity, the nearest one in plain view of its first point
 // is put before it, since the compiler's first portal lies on the entity's own leaf.

@@ -50,6 +50,19 @@ std::string courtyardMap() {
     return entity("\"classname\" \"worldspawn\"\r\n", world);
 }
 
+// The room with a window in its east wall, and out in the void beyond it a shed, roofed and
+// floored, walled east and west, open to the north and south with posts far beyond: looks
+// along the axes from inside the shed meet a brush every way, as from a room.
+std::string roomWithShedBeyond() {
+    const std::string shed = boxBrush(584, -16, -16, 716, 272, 0) +     // floor
+                             boxBrush(584, -16, 128, 716, 272, 144) +   // roof
+                             boxBrush(584, -16, 0, 600, 272, 128) +     // west wall
+                             boxBrush(700, -16, 0, 716, 272, 128) +     // east wall
+                             boxBrush(584, -316, -16, 716, -300, 144) + // far posts
+                             boxBrush(584, 556, -16, 716, 572, 144);
+    return roomMap(wallWithWindow(256, 272) + shed, kNorthWall, kCeiling);
+}
+
 void expectWithin(const Vec3& point, const Box& hole, double slack) {
     for (int axis = 0; axis < 3; ++axis) {
         EXPECT_GE(point[axis], hole.min[axis] - slack) << "axis " << axis;
@@ -80,6 +93,19 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
          roomMap(kEastWall, "", kCeiling),
          {{128, 64, 64}, {128, 200, 64}, {128, 400, 64}, {600, 400, 300}},
          {{0, 256, 0}, {256, 272, 128}}},
+        // The first place the trace passes from inside to the void is the hole, however
+        // closed in the void looks where the trace goes on.
+        {"a shed in the void beyond the hole",
+         roomWithShedBeyond(),
+         {{128, 128, 64},
+          {264, 128, 64},
+          {400, 128, 64},
+          {400, -100, 64},
+          {650, -100, 64},
+          {650, 128, 64},
+          {650, 400, 64},
+          {650, 400, 400}},
+         {{256, 112, 48}, {272, 144, 80}}},
         // Straight under the hole the sky is in view, yet the room is still inside.
         {"a hole in the ceiling",
          roomMap(kEastWall, kNorthWall,
