@@ -19,7 +19,7 @@ GROWN = 16
 # The fewest hits each set must keep under --check: the figures reached so far.
 LEAST_HITS = {
     "leak-bench": 72,
-    "leak-bench-q2q3": 55,
+    "leak-bench-q2q3": 60,
     "leak-bench-sealers": 60,
     "leak-bench-real": 72,
 }

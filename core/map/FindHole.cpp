@@ -210,6 +210,41 @@ double widthAcross(const BrushIndex& brushes, const Vec3& p, int alongAxis) {
 // line, on both sides, that stays as narrow as the opening, across a wall at most this thick.
 constexpr double kThickestWall = 64;
 
+// A void look open along one axis only is in the void by what it sees that way, as under a
+// slot in a ceiling that runs flush along a wall: the look up passes the slot, and the same
+// look from the inside look beside it meets the ceiling. The opening is then in that wall,
+// and the answer goes up into it, to the middle of the wall's depth. Nothing when the inside
+// look is open that way too or its wall stands farther than a wall is thick.
+std::optional<Vec3> inTheWallSeenPast(const BrushIndex& brushes, const Vec3& inside,
+                                      const Vec3& outside) {
+    const Vec3 in = offPlanes(brushes, inside);
+    const Vec3 out = offPlanes(brushes, outside);
+    int openWay = -1;
+    for (int d = 0; d < 6; ++d) {
+        if (brushes.distanceToSolid(out, static_cast<Direction>(d)) < kEscapes)
+            continue;
+        if (openWay >= 0)
+            return std::nullopt;
+        openWay = d;
+    }
+    if (openWay < 0)
+        return std::nullopt;
+    const double wall = brushes.distanceToSolid(in, static_cast<Direction>(openWay));
+    if (wall > kThickestWall)
+        return std::nullopt;
+    const int along = openWay / 2;
+    const double sign = openWay % 2 == 0 ? 1.0 : -1.0;
+    double depth = 0;
+    for (Vec3 q = in; depth < kThickestWall; depth += 1) {
+        q[along] = in[along] + sign * (wall + depth + 0.5);
+        if (!brushes.isSolid(q))
+            break;
+    }
+    Vec3 inWall = (inside + outside) * 0.5;
+    inWall[along] = inside[along] + sign * (wall + depth / 2);
+    return inWall;
+}
+
 Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifier, Vec3 inside,
                      Vec3 outside) {
     // On a long path the looks lie several units apart: first close in on where the void
@@ -251,9 +286,14 @@ Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifie
     };
     const double back = reach(-1);
     const double forward = reach(1);
-    if (back == 0 && forward == 0)
-        return between;
-    return inside + ahead * ((forward - back) / 2);
+    if (back != 0 || forward != 0)
+        return inside + ahead * ((forward - back) / 2);
+    // No narrow stretch on the path's line; where the two looks meet at the void's edge, the
+    // opening may lie off it, in a wall that the void look sees past.
+    const bool atTheEdge = length(outside - inside) <= 0.25;
+    if (const auto inWall = atTheEdge ? inTheWallSeenPast(brushes, inside, outside) : std::nullopt)
+        return *inWall;
+    return between;
 }
 
 bool atEntity(const std::vector<PointEntity>& entities, const Vec3& p) {

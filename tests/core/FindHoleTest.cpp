@@ -114,6 +114,13 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
                      boxBrush(112, 144, 128, 144, 272, 144)),
          {{128, 128, 32}, {128, 128, 128}, {128, 128, 144}, {128, 128, 400}},
          {{112, 112, 128}, {144, 144, 144}}},
+        // Under a slot in the ceiling that runs the room's length flush along its north
+        // wall, the sky is in view and nothing narrows: the hole is up in the ceiling.
+        {"a slot along the top of a wall",
+         roomMap(kEastWall, kNorthWall,
+                 boxBrush(-16, -16, 128, 272, 216, 144) + boxBrush(-16, 216, 128, 16, 272, 144)),
+         {{128, 64, 64}, {128, 236, 100}, {128, 236, 160}, {128, 236, 400}},
+         {{16, 216, 128}, {256, 272, 144}}},
         // Walled in on four sides and paved, the courtyard is still the void: it has no roof.
         {"a door into an inner courtyard",
          courtyardMap(),
