@@ -209,6 +209,11 @@ double widthAcross(const BrushIndex& brushes, const Vec3& p, int alongAxis) {
 // the marker in the opening itself, so the answer is the middle of the stretch of the path's
 // line, on both sides, that stays as narrow as the opening, across a wall at most this thick.
 constexpr double kThickestWall = 64;
+// A narrow stretch behind the void's edge is a window's depth through a thick wall, or an
+// alcove whose back wall is the missing brush: the same along the path. The answer moves
+// toward the stretch's middle by at most half a common wall's thickness, which stays in the
+// window's filler in the one case and beside the missing back wall in the other.
+constexpr double kFarthestFromTheEdge = 8;
 
 // A void look open along one axis only is in the void by what it sees that way, as under a
 // slot in a ceiling that runs flush along a wall: the look up passes the slot, and the same
@@ -287,7 +292,8 @@ Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifie
     const double back = reach(-1);
     const double forward = reach(1);
     if (back != 0 || forward != 0)
-        return inside + ahead * ((forward - back) / 2);
+        return inside + ahead * std::clamp((forward - back) / 2, -kFarthestFromTheEdge,
+                                           kFarthestFromTheEdge);
     // No narrow stretch on the path's line; where the two looks meet at the void's edge, the
     // opening may lie off it, in a wall that the void look sees past.
     const bool atTheEdge = length(outside - inside) <= 0.25;

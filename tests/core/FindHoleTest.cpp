@@ -75,6 +75,7 @@ struct HoleCase {
     std::string map;
     std::vector<Vec3> trace;
     Box hole;
+    double slack = 2; // how far outside the hole box the answer may lie
 };
 
 TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
@@ -106,6 +107,16 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
           {650, 400, 64},
           {650, 400, 400}},
          {{256, 112, 48}, {272, 144, 80}}},
+        // Along the path, an alcove 56 deep whose back wall is missing looks like a window
+        // through a wall 56 thick: the answer stays beside the missing wall, not halfway back.
+        {"an alcove whose back wall is missing",
+         roomMap(boxBrush(256, 0, 0, 272, 104, 128) + boxBrush(256, 152, 0, 272, 256, 128) +
+                     boxBrush(272, 88, 0, 312, 104, 128) + boxBrush(272, 152, 0, 312, 168, 128) +
+                     boxBrush(272, 88, -16, 312, 168, 0) + boxBrush(272, 88, 128, 312, 168, 144),
+                 kNorthWall, kCeiling),
+         {{128, 128, 64}, {300, 128, 64}, {330, 128, 64}, {600, 128, 64}},
+         {{312, 88, 0}, {320, 168, 128}},
+         16},
         // Straight under the hole the sky is in view, yet the room is still inside.
         {"a hole in the ceiling",
          roomMap(kEastWall, kNorthWall,
@@ -157,7 +168,7 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
         ScratchFolder folder;
         const Vec3 hole = FindHole(ReadMap(folder.write("level.map", c.map)), c.trace, "trace.pts");
         // In the opening itself, not just near it.
-        expectWithin(hole, c.hole, 2);
+        expectWithin(hole, c.hole, c.slack);
     }
 }
 
