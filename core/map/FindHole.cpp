@@ -383,6 +383,9 @@ void forEachLook(const std::vector<Vec3>& path, double step, Visit&& visit) {
 // little of where the map's inside is.
 constexpr int kEntitiesToTellTheInside = 4;
 
+// The looks' answer and the whole map's crossing agree when this many cubes apart or less.
+constexpr double kAgreeingCubes = 2;
+
 // Where the path crosses from the entities' side of the map to the void's, as the whole map
 // tells it: a ball from beyond the map just too wide to reach any entity sweeps the void up
 // to the opening. The stretch of the path round the first look it sweeps, and the narrowest
@@ -569,6 +572,10 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
     if (const auto stretch = crossingStretch(grid, path)) {
         const Vec3 crossing =
             scanFromEntityEnd(brushes, classifier, stretch->path).value_or(stretch->narrowest);
+        // The looks' answer stands too where the whole map's crossing lies at it: the box
+        // test misjudges openings whose box runs along a face, as a slab under a floor's.
+        if (local && length(*local - crossing) <= kAgreeingCubes * grid.cubeSize())
+            return *local;
         // Near the crossing first, then anywhere on the way there.
         SealingOpenings openings(brushes, grid, path, crossing);
         for (const bool nearOnly : {true, false})
