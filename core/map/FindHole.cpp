@@ -379,6 +379,62 @@ void forEachLook(const std::vector<Vec3>& path, double step, Visit&& visit) {
     }
 }
 
+// A room whose whole ceiling or one whole wall is missing looks like a courtyard from
+// anywhere in it, so the looks never find the path inside. When the path starts at an
+// entity whose looks are open one way only, the hole is that missing side: where the path
+// leaves the box of the entity's room, which reaches the open way as far as the walls round
+// the entity do.
+std::optional<Vec3> whereThePathLeavesAnOpenRoom(const BrushIndex& brushes,
+                                                 const std::vector<PointEntity>& entities,
+                                                 const std::vector<Vec3>& path) {
+    if (path.size() < 2 || !atEntity(entities, path.front()))
+        return std::nullopt;
+    const Vec3 start = offPlanes(brushes, path.front());
+    double distance[6];
+    int openWay = -1;
+    for (int d = 0; d < 6; ++d) {
+        distance[d] = brushes.distanceToSolid(start, static_cast<Direction>(d));
+        if (distance[d] < kEscapes)
+            continue;
+        if (openWay >= 0)
+            return std::nullopt;
+        openWay = d;
+    }
+    if (openWay < 0)
+        return std::nullopt;
+    const int along = openWay / 2;
+    const double sign = openWay % 2 == 0 ? 1.0 : -1.0;
+    Box room;
+    for (int axis = 0; axis < 3; ++axis) {
+        room.min[axis] = start[axis] - distance[2 * axis + 1];
+        room.max[axis] = start[axis] + distance[2 * axis];
+    }
+    // The open way, as far as the farthest of the walls the looks across meet.
+    double wallsEnd = start[along];
+    for (int d = 0; d < 6; ++d) {
+        if (d / 2 == along)
+            continue;
+        Vec3 hit = start;
+        hit[d / 2] += (d % 2 == 0 ? 1.0 : -1.0) * (distance[d] + 0.5);
+        brushes.forEachBrushIn(Box{hit, hit}, [&](const Brush& brush) {
+            if (brush.contains(hit))
+                wallsEnd = sign > 0 ? std::max(wallsEnd, brush.bounds.max[along])
+                                    : std::min(wallsEnd, brush.bounds.min[along]);
+        });
+    }
+    (sign > 0 ? room.max : room.min)[along] = wallsEnd;
+    std::optional<Vec3> leaves;
+    forEachLook(path, kSampleStep, [&](const Vec3& p, std::size_t) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (p[axis] < room.min[axis] || p[axis] > room.max[axis]) {
+                leaves = p;
+                return false;
+            }
+        return true;
+    });
+    return leaves;
+}
+
 // With fewer entities than this standing where the leak reaches, where they stand says too
 // little of where the map's inside is.
 constexpr int kEntitiesToTellTheInside = 4;
@@ -562,8 +618,16 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
     // when filling its opening would cut every entity off from the void; else the place the
     // path crosses from the entities' side to the void's, when filling that would.
     const auto local = scanFromEntityEnd(brushes, classifier, path);
+    // Failing all else: the looks' answer, or the missing side of a room open one way.
+    const auto lastResort = [&] {
+        if (local)
+            return *local;
+        if (const auto leaves = whereThePathLeavesAnOpenRoom(brushes, map.pointEntities, path))
+            return *leaves;
+        throw noHole;
+    };
     if (grid.entitiesWithAWayOut() < kEntitiesToTellTheInside)
-        return local ? *local : throw noHole;
+        return lastResort();
     const auto seals = [&](const Vec3& q) {
         return grid.boxCutsOffEveryEntity(openingBox(brushes, q, grid.cubeSize()));
     };
@@ -584,7 +648,7 @@ Vec3 FindHole(MapContents map, const std::vector<Vec3>& trace, const std::string
         if (!local)
             return crossing;
     }
-    return local ? *local : throw noHole;
+    return lastResort();
 }
 
 } // namespace voidpin

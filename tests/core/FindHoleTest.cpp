@@ -132,6 +132,13 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
                  boxBrush(-16, -16, 128, 272, 216, 144) + boxBrush(-16, 216, 128, 16, 272, 144)),
          {{128, 64, 64}, {128, 236, 100}, {128, 236, 160}, {128, 236, 400}},
          {{16, 216, 128}, {256, 272, 144}}},
+        // With its whole ceiling gone the room looks like a courtyard from anywhere in it:
+        // the hole is where the path leaves the box of the entity's room.
+        {"a room without its ceiling",
+         roomMap(kEastWall, kNorthWall, "",
+                 entity("\"classname\" \"info_player_start\"\r\n\"origin\" \"128 64 64\"\r\n")),
+         {{128, 64, 64}, {128, 128, 200}, {400, 128, 200}, {400, 128, -100}},
+         {{-16, -16, 128}, {272, 272, 144}}},
         // Walled in on four sides and paved, the courtyard is still the void: it has no roof.
         {"a door into an inner courtyard",
          courtyardMap(),
