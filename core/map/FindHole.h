@@ -14,8 +14,10 @@ namespace voidpin {
 // the end that lies at a point entity's origin, or else at the end inside the map. When it
 // then does not start at a point entity, the nearest one in plain view of its first point
 // is put before it, since the compiler's first portal lies on the entity's own leaf.
+// A room missing a whole side looks open from anywhere in it: when the path never is inside,
+// the hole is where it leaves the entity's room on that side.
 // Throws LeakMarkError "No hole found along the trace in %s" (the leak path) when the path
-// never goes from inside to the void.
+// never goes from inside to the void and leaves no such room.
 Vec3 FindHole(MapContents map, const std::vector<Vec3>& path, const std::string& leakPath);
 
 } // namespace voidpin
