@@ -6,6 +6,7 @@ namespace voidpin {
 namespace {
 
 constexpr std::uint32_t kQuake2Window = 2;
+constexpr std::uint32_t kQuake2Lava = 8, kQuake2Slime = 16, kQuake2Water = 32;
 constexpr std::uint32_t kQuake2Mist = 64;
 constexpr std::uint32_t kQuake2PlayerClip = 0x10000;
 constexpr std::uint32_t kQuake2MonsterClip = 0x20000;
@@ -92,6 +93,29 @@ std::uint32_t TextureKindsOf(std::string_view texture) {
     if (quake3ShaderOpen(texture))
         kinds |= kQuake3NonSolidShader;
     return kinds;
+}
+
+Quake2Surface StockQuake2Surface(std::string_view texture) {
+    const auto slash = texture.rfind('/');
+    const std::string_view name =
+        slash == std::string_view::npos ? texture : texture.substr(slash + 1);
+    const auto is = [&](std::string_view word) { return SameLettersIgnoringCase(name, word); };
+    Quake2Surface stock;
+    if (is("clip"))
+        stock.contents = kQuake2PlayerClip | kQuake2MonsterClip;
+    else if (is("trigger"))
+        stock.contents = kQuake2Mist;
+    else if (is("hint"))
+        stock.flags = kQuake2Hint;
+    else if (is("skip"))
+        stock.flags = kQuake2Skip;
+    else if (containsIgnoringCase(name, "lava"))
+        stock.contents = kQuake2Lava;
+    else if (containsIgnoringCase(name, "slime"))
+        stock.contents = kQuake2Slime;
+    else if (containsIgnoringCase(name, "water"))
+        stock.contents = kQuake2Water;
+    return stock;
 }
 
 std::uint32_t Quake2SideContents(const Quake2Surface& surface) {

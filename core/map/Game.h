@@ -33,6 +33,10 @@ struct Quake2Surface {
     std::uint32_t contents = 0;
     std::uint32_t flags = 0;
 };
+// qbsp3 gives a face without surface numbers those of its texture's .wal, which a map
+// reader does not have: these are what the stock textures of that name carry (clip, hint,
+// skip, trigger, the liquids), and nothing for any other name.
+Quake2Surface StockQuake2Surface(std::string_view texture);
 // The contents qbsp3 gives a face: solid when it names none that show or clip, none for a
 // hint or skip face.
 std::uint32_t Quake2SideContents(const Quake2Surface& surface);

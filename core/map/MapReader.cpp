@@ -361,6 +361,7 @@ private:
             if (texture.kind == MapTokenizer::Kind::End || texture.is("(") || texture.is("}"))
                 m_tokens.fail(texture.line);
             material.textureKinds |= TextureKindsOf(texture.text);
+            const Quake2Surface stock = StockQuake2Surface(texture.text);
             if (!m_signs.commonShaders && texture.text.size() > 7 &&
                 SameLettersIgnoringCase(std::string_view(texture.text).substr(0, 7), "common/"))
                 m_signs.commonShaders = true;
@@ -394,7 +395,7 @@ private:
             if (!brushDef && m_numbers.size() < 3)
                 m_tokens.fail(faceLine);
             const bool surface = m_numbers.size() >= plain + 3;
-            Quake2Surface numbers;
+            Quake2Surface numbers = stock;
             if (surface) {
                 numbers.contents = surfaceNumber(m_numbers[plain]);
                 numbers.flags = surfaceNumber(m_numbers[plain + 1]);

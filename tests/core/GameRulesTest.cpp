@@ -167,6 +167,11 @@ TEST(BrushSeals, EachCompilersRuleRowByRow) {
         {Game::Quake2, "worldspawn", "", "e1u1/clip", " 0 0 0 1 1 65536 0 0", false},
         {Game::Quake2, "worldspawn", "", "e1u1/hint", " 0 0 0 1 1 0 256 0", false},
         {Game::Quake2, "func_wall", "", "e1u1/x", " 0 0 0 1 1 0 0 0", false},
+        // Without surface numbers a face takes those its stock texture carries.
+        {Game::Quake2, "worldspawn", "", "e1u1/clip", " 0 0 0 1 1", false},
+        {Game::Quake2, "worldspawn", "", "e1u1/water1_8", " 0 0 0 1 1", false},
+        {Game::Quake2, "worldspawn", "", "e1u1/hint", " 0 0 0 1 1", false},
+        {Game::Quake2, "worldspawn", "", "e1u1/clip", " 0 0 0 1 1 1 0 0", true},
         // q3map2
         {Game::Quake3, "worldspawn", "", "base_wall/x", " 0 0 0 0.5 0.5 0 0 0", true},
         {Game::Quake3, "worldspawn", "", "common/caulk", " 0 0 0 0.5 0.5 0 0 0", true},
