@@ -514,9 +514,10 @@ Box openingBox(const BrushIndex& brushes, const Vec3& q, double thickness) {
 
 // The opening the path leaves the entities' side through: of the path's looks near the place
 // it crosses to the void's side, and failing those of the looks on the way there as well,
-// the one whose opening box is narrowest and still cuts every entity off, taken at the middle
-// of the box. Only the narrowest few boxes are tried each time, each look in a box already
-// tried passed over.
+// the one whose opening box is narrowest and still cuts every entity off, taken at the look
+// itself: the box may reach past the hole, across a room beside it, but the trace passes
+// through the hole. Only the narrowest few boxes are tried each time, each look whose box's
+// middle lies in a box already tried passed over.
 class SealingOpenings {
 public:
     SealingOpenings(const BrushIndex& brushes, const SpaceGrid& grid, const std::vector<Vec3>& path,
@@ -532,7 +533,7 @@ public:
                 return true; // past the crossing: passed over
             if (brushes.isSolid(offPlanes(brushes, p)))
                 return true;
-            Candidate candidate{1, p, openingBox(brushes, p, grid.cubeSize()), near};
+            Candidate candidate{1, p, openingBox(brushes, p, grid.cubeSize()), near, p};
             for (int axis = 0; axis < 3; ++axis) {
                 const double span = candidate.box.max[axis] - candidate.box.min[axis];
                 if (span > 2 * grid.cubeSize() + 1e-9) {
@@ -571,7 +572,7 @@ public:
             if (m_seals[i] == Unknown)
                 m_seals[i] = m_grid.boxCutsOffEveryEntity(candidate.box) ? Seals : Open;
             if (m_seals[i] == Seals)
-                return candidate.middle;
+                return candidate.look;
             tried.push_back(candidate.box);
             if (static_cast<int>(tried.size()) == kMostTried)
                 break;
@@ -585,6 +586,7 @@ private:
         Vec3 middle;
         Box box;
         bool near; // near the crossing
+        Vec3 look; // where the path passes the opening: the answer, as the hole lies on it
     };
     enum Seal : std::uint8_t { Unknown, Seals, Open };
 
