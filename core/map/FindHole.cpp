@@ -215,13 +215,15 @@ constexpr double kThickestWall = 64;
 // window's filler in the one case and beside the missing back wall in the other.
 constexpr double kFarthestFromTheEdge = 8;
 
-// A void look open along one axis only is in the void by what it sees that way, as under a
-// slot in a ceiling that runs flush along a wall: the look up passes the slot, and the same
-// look from the inside look beside it meets the ceiling. The opening is then in that wall,
-// and the answer goes up into it, to the middle of the wall's depth. Nothing when the inside
-// look is open that way too or its wall stands farther than a wall is thick.
-std::optional<Vec3> inTheWallSeenPast(const BrushIndex& brushes, const Vec3& inside,
-                                      const Vec3& outside) {
+// A void look open along one axis only is in the void by what it sees that way: up past the
+// edge of a ceiling, through a slot that runs flush along a wall or where a ceiling slab as
+// wide as most of the room is missing. The opening is up there, in the ceiling's plane, not
+// where the path meets the void's edge. So when the same look from the inside look meets a
+// ceiling, and the brushes beside the void look's end at that ceiling's top, the answer goes
+// up to the middle of the ceiling's depth. A courtyard reached through a deep gap in its wall
+// has walls beside it that rise higher than the gap's top: there the answer stays.
+std::optional<Vec3> upInTheCeiling(const BrushIndex& brushes, const Vec3& inside,
+                                   const Vec3& outside) {
     const Vec3 in = offPlanes(brushes, inside);
     const Vec3 out = offPlanes(brushes, outside);
     int openWay = -1;
@@ -234,20 +236,38 @@ std::optional<Vec3> inTheWallSeenPast(const BrushIndex& brushes, const Vec3& ins
     }
     if (openWay < 0)
         return std::nullopt;
-    const double wall = brushes.distanceToSolid(in, static_cast<Direction>(openWay));
-    if (wall > kThickestWall)
+    const double ceiling = brushes.distanceToSolid(in, static_cast<Direction>(openWay));
+    if (ceiling >= kEscapes)
         return std::nullopt;
     const int along = openWay / 2;
     const double sign = openWay % 2 == 0 ? 1.0 : -1.0;
     double depth = 0;
     for (Vec3 q = in; depth < kThickestWall; depth += 1) {
-        q[along] = in[along] + sign * (wall + depth + 0.5);
+        q[along] = in[along] + sign * (ceiling + depth + 0.5);
         if (!brushes.isSolid(q))
             break;
     }
-    Vec3 inWall = (inside + outside) * 0.5;
-    inWall[along] = inside[along] + sign * (wall + depth / 2);
-    return inWall;
+    const double ceilingTop = sign * (in[along] - out[along]) + ceiling + depth;
+
+    // How far up from the void look brushes still stand beside it.
+    double lastBeside = -1;
+    for (double climbed = 0; climbed <= ceilingTop + kThickestWall; climbed += 1) {
+        Vec3 q = out;
+        q[along] += sign * climbed;
+        bool beside = false;
+        for (int d = 0; d < 6 && !beside; ++d)
+            beside =
+                d / 2 != along && brushes.distanceToSolid(q, static_cast<Direction>(d)) < kEscapes;
+        if (beside)
+            lastBeside = climbed;
+        else if (lastBeside >= 0)
+            break;
+    }
+    if (std::abs(lastBeside - ceilingTop) > 2 * kFarthestFromTheEdge)
+        return std::nullopt;
+    Vec3 answer = (inside + outside) * 0.5;
+    answer[along] = inside[along] + sign * (ceiling + depth / 2);
+    return answer;
 }
 
 Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifier, Vec3 inside,
@@ -295,10 +315,10 @@ Vec3 middleOfOpening(const BrushIndex& brushes, const SpaceClassifier& classifie
         return inside + ahead * std::clamp((forward - back) / 2, -kFarthestFromTheEdge,
                                            kFarthestFromTheEdge);
     // No narrow stretch on the path's line; where the two looks meet at the void's edge, the
-    // opening may lie off it, in a wall that the void look sees past.
+    // opening may lie off it, up the one way the void look sees out.
     const bool atTheEdge = length(outside - inside) <= 0.25;
-    if (const auto inWall = atTheEdge ? inTheWallSeenPast(brushes, inside, outside) : std::nullopt)
-        return *inWall;
+    if (const auto up = atTheEdge ? upInTheCeiling(brushes, inside, outside) : std::nullopt)
+        return *up;
     return between;
 }
 

@@ -139,6 +139,15 @@ TEST(FindHole, FindsTheOpeningTheTraceLeavesThrough) {
                  entity("\"classname\" \"info_player_start\"\r\n\"origin\" \"128 64 64\"\r\n")),
          {{128, 64, 64}, {128, 128, 200}, {400, 128, 200}, {400, 128, -100}},
          {{-16, -16, 128}, {272, 272, 144}}},
+        // In a hall 320 high whose ceiling is missing over three quarters of it, the sky is
+        // in view from under the gap, nothing narrows, and the hole is up in the ceiling.
+        {"a ceiling slab missing high over a hall",
+         entity("\"classname\" \"worldspawn\"\r\n",
+                boxBrush(-16, -16, -16, 528, 272, 0) + boxBrush(-16, 0, 0, 0, 256, 320) +
+                    boxBrush(512, 0, 0, 528, 256, 320) + boxBrush(-16, -16, 0, 528, 0, 320) +
+                    boxBrush(-16, 256, 0, 528, 272, 320) + boxBrush(-16, -16, 320, 128, 272, 336)),
+         {{32, 128, 64}, {256, 128, 64}, {256, 128, 500}},
+         {{128, -16, 320}, {528, 272, 336}}},
         // Walled in on four sides and paved, the courtyard is still the void: it has no roof.
         {"a door into an inner courtyard",
          courtyardMap(),
