@@ -215,6 +215,21 @@ constexpr double kThickestWall = 64;
 // window's filler in the one case and beside the missing back wall in the other.
 constexpr double kFarthestFromTheEdge = 8;
 
+// The one direction in which a look from p meets no brush, with the distances of all six;
+// -1 when every look meets one or more than one does not.
+int onlyOpenWay(const BrushIndex& brushes, const Vec3& p, double* distance) {
+    int openWay = -1;
+    for (int d = 0; d < 6; ++d) {
+        distance[d] = brushes.distanceToSolid(p, static_cast<Direction>(d));
+        if (distance[d] < kEscapes)
+            continue;
+        if (openWay >= 0)
+            return -1;
+        openWay = d;
+    }
+    return openWay;
+}
+
 // A void look open along one axis only is in the void by what it sees that way: up past the
 // edge of a ceiling, through a slot that runs flush along a wall or where a ceiling slab as
 // wide as most of the room is missing. The opening is up there, in the ceiling's plane, not
@@ -226,14 +241,8 @@ std::optional<Vec3> upInTheCeiling(const BrushIndex& brushes, const Vec3& inside
                                    const Vec3& outside) {
     const Vec3 in = offPlanes(brushes, inside);
     const Vec3 out = offPlanes(brushes, outside);
-    int openWay = -1;
-    for (int d = 0; d < 6; ++d) {
-        if (brushes.distanceToSolid(out, static_cast<Direction>(d)) < kEscapes)
-            continue;
-        if (openWay >= 0)
-            return std::nullopt;
-        openWay = d;
-    }
+    double distance[6];
+    const int openWay = onlyOpenWay(brushes, out, distance);
     if (openWay < 0)
         return std::nullopt;
     const double ceiling = brushes.distanceToSolid(in, static_cast<Direction>(openWay));
@@ -411,15 +420,7 @@ std::optional<Vec3> whereThePathLeavesAnOpenRoom(const BrushIndex& brushes,
         return std::nullopt;
     const Vec3 start = offPlanes(brushes, path.front());
     double distance[6];
-    int openWay = -1;
-    for (int d = 0; d < 6; ++d) {
-        distance[d] = brushes.distanceToSolid(start, static_cast<Direction>(d));
-        if (distance[d] < kEscapes)
-            continue;
-        if (openWay >= 0)
-            return std::nullopt;
-        openWay = d;
-    }
+    const int openWay = onlyOpenWay(brushes, start, distance);
     if (openWay < 0)
         return std::nullopt;
     const int along = openWay / 2;
