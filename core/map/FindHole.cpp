@@ -21,7 +21,7 @@ constexpr double kEscapes = BrushIndex::kEscapes;
 // smallest grid; a path so long that this would take too many looks is looked at more
 // coarsely.
 constexpr double kSampleStep = 1.0;
-constexpr double kMostSamples = 1e5;
+constexpr double kMostSamples = 5e4;
 
 // Portal centres and entity origins lie on whole or half units, often right on a brush face,
 // where solid and empty touch. Moving every look off those planes by a little decides which
