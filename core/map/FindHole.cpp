@@ -536,9 +536,10 @@ Box openingBox(const BrushIndex& brushes, const Vec3& q, double thickness) {
 // The opening the path leaves the entities' side through: of the path's looks near the place
 // it crosses to the void's side, and failing those of the looks on the way there as well,
 // the one whose opening box is narrowest and still cuts every entity off, taken at the look
-// itself: the box may reach past the hole, across a room beside it, but the trace passes
-// through the hole. Only the narrowest few boxes are tried each time, each look whose box's
-// middle lies in a box already tried passed over.
+// itself (the box may reach past the hole, across a room beside it, but the trace passes
+// through the hole), or at the last look a little further on whose box still does. Only the
+// narrowest few boxes are tried each time, each look whose box's middle lies in a box already tried
+// passed over.
 class SealingOpenings {
 public:
     SealingOpenings(const BrushIndex& brushes, const SpaceGrid& grid, const std::vector<Vec3>& path,
@@ -593,7 +594,7 @@ public:
             if (m_seals[i] == Unknown)
                 m_seals[i] = m_grid.boxCutsOffEveryEntity(candidate.box) ? Seals : Open;
             if (m_seals[i] == Seals)
-                return candidate.look;
+                return furthestSealingFrom(i);
             tried.push_back(candidate.box);
             if (static_cast<int>(tried.size()) == kMostTried)
                 break;
@@ -602,6 +603,23 @@ public:
     }
 
 private:
+    // Of the sealing cross-sections the one nearest the void is the hole itself: from a look
+    // whose box seals, on along the path while the next looks' boxes seal too, up to this far.
+    static constexpr double kFarthestOnWhileSealing = 32;
+    Vec3 furthestSealingFrom(std::size_t first) {
+        std::size_t last = first;
+        for (std::size_t k = first + 1; k < m_candidates.size(); ++k) {
+            if (length(m_candidates[k].look - m_candidates[first].look) > kFarthestOnWhileSealing)
+                break;
+            if (m_seals[k] == Unknown)
+                m_seals[k] = m_grid.boxCutsOffEveryEntity(m_candidates[k].box) ? Seals : Open;
+            if (m_seals[k] != Seals)
+                break;
+            last = k;
+        }
+        return m_candidates[last].look;
+    }
+
     struct Candidate {
         double area;
         Vec3 middle;
