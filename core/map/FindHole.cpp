@@ -355,6 +355,21 @@ std::vector<Vec3> fromTheEntity(const BrushIndex& brushes, const SpaceClassifier
     return trace;
 }
 
+// Calls visit(point, segment) at points this far apart along the path, segment by segment
+// (the point lies on path[segment] .. path[segment + 1]), until it returns false. The path's
+// last point is not among them.
+template <typename Visit>
+void forEachLook(const std::vector<Vec3>& path, double step, Visit&& visit) {
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const Vec3 from = path[i];
+        const Vec3 to = path[i + 1];
+        const int count = std::max(1, static_cast<int>(std::ceil(length(to - from) / step)));
+        for (int k = 0; k < count; ++k)
+            if (!visit(from + (to - from) * (static_cast<double>(k) / count), i))
+                return;
+    }
+}
+
 // From the entity end of the path toward the void: the first look in the void after one
 // inside ends the search, and the hole lies between the two. Going this way, the void
 // outside a real map, full of pockets between its outer brushes and under its terrain that
@@ -379,33 +394,18 @@ std::optional<Vec3> scanFromEntityEnd(const BrushIndex& brushes, const SpaceClas
         solidSince = solidSince || place == Place::Solid;
         return place == Place::Void && insideSeen;
     };
-    look(path.front());
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        const Vec3 from = path[i];
-        const Vec3 to = path[i + 1];
-        const int looks = std::max(1, static_cast<int>(std::ceil(length(to - from) / step)));
-        for (int k = 1; k <= looks; ++k) {
-            const Vec3 p = from + (to - from) * (static_cast<double>(k) / looks);
-            if (look(p))
-                return solidSince ? insideBefore
-                                  : middleOfOpening(brushes, classifier, insideBefore, p);
-        }
-    }
-    return std::nullopt;
-}
-
-// Calls visit(point, segment) at points this far apart along the path, segment by segment
-// (the point lies on path[segment] .. path[segment + 1]), until it returns false.
-template <typename Visit>
-void forEachLook(const std::vector<Vec3>& path, double step, Visit&& visit) {
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        const Vec3 from = path[i];
-        const Vec3 to = path[i + 1];
-        const int count = std::max(1, static_cast<int>(std::ceil(length(to - from) / step)));
-        for (int k = 0; k < count; ++k)
-            if (!visit(from + (to - from) * (static_cast<double>(k) / count), i))
-                return;
-    }
+    std::optional<Vec3> firstVoid;
+    forEachLook(path, step, [&](const Vec3& p, std::size_t) {
+        if (look(p))
+            firstVoid = p;
+        return !firstVoid;
+    });
+    if (!firstVoid && look(path.back()))
+        firstVoid = path.back();
+    if (!firstVoid)
+        return std::nullopt;
+    return solidSince ? insideBefore
+                      : middleOfOpening(brushes, classifier, insideBefore, *firstVoid);
 }
 
 // A room whose whole ceiling or one whole wall is missing looks like a courtyard from
