@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/map/MapGeometry.h"
+#include "core/map/SpaceTree.h"
+#include "core/map/Winding.h"
+
+#include <vector>
+
+namespace voidpin {
+
+// Where the tree's leaves meet: a portal is the polygon two leaves share, or one leaf shares
+// with the outside, the void beyond a box round the world. A flood passes from leaf to leaf
+// through them as the compilers' does; a slit so thin that its portal would be a sliver is
+// no portal.
+class SpacePortals {
+public:
+    struct Portal {
+        Plane plane; // leaves[0] lies in front of it, leaves[1] behind
+        int leaves[2] = {0, 0};
+        Winding winding;
+    };
+
+    explicit SpacePortals(const SpaceTree& tree);
+
+    const std::vector<Portal>& portals() const { return m_portals; }
+    // The portals of a leaf (a node number of the tree), or of the outside.
+    const std::vector<int>& portalsOf(int leaf) const {
+        return m_byLeaf[static_cast<std::size_t>(leaf)];
+    }
+    // The outside: a leaf number past the tree's nodes.
+    int outside() const { return m_outside; }
+    // The box round the world: the brushes' bounds and a margin.
+    const Box& worldBox() const { return m_box; }
+
+    // The compilers bound the world this far out from its brushes.
+    static constexpr double kMargin = 8;
+
+private:
+    std::vector<Portal> m_portals;
+    std::vector<std::vector<int>> m_byLeaf;
+    int m_outside = 0;
+    Box m_box;
+};
+
+} // namespace voidpin

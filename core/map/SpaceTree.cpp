@@ -1,0 +1,374 @@
+#include "core/map/SpaceTree.h"
+
+#include "core/error/LeakMarkError.h"
+#include "core/map/Winding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace voidpin {
+namespace {
+
+// A brush, or the part of one a cut left, lies on one side of a cut when none of it reaches
+// further than this past the cut's plane.
+constexpr double kSideTolerance = 0.1;
+// Corners this near a plane are on it when a face is cut.
+constexpr double kCutTolerance = 0.001;
+// A part of a brush smaller than this after a cut is a sliver of the cut: the brush stays
+// whole on the other side, as the compilers keep it.
+constexpr double kSmallestPart = 1.0;
+
+struct Side {
+    int plane = 0;       // facing out of the brush
+    bool onNode = false; // on a cut already made: not to be cut along again
+    Winding winding;
+};
+
+struct Piece {
+    std::vector<Side> sides;
+    Box bounds;
+};
+
+Box boundsOf(const std::vector<Side>& sides) {
+    Box box;
+    bool any = false;
+    for (const Side& side : sides)
+        for (const Vec3& p : side.winding) {
+            if (!any) {
+                box.min = box.max = p;
+                any = true;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                box.min[axis] = std::min(box.min[axis], p[axis]);
+                box.max[axis] = std::max(box.max[axis], p[axis]);
+            }
+        }
+    return box;
+}
+
+double volumeOf(const Piece& piece, const PlaneSet& planes) {
+    if (piece.sides.empty() || piece.sides[0].winding.empty())
+        return 0;
+    const Vec3 apex = piece.sides[0].winding[0];
+    double volume = 0;
+    for (const Side& side : piece.sides)
+        volume += -planes[side.plane].signedDistance(apex) * WindingArea(side.winding) / 3.0;
+    return volume;
+}
+
+bool isWhole(const Piece& piece) {
+    for (const Side& side : piece.sides)
+        if (!side.onNode)
+            return false;
+    return true;
+}
+
+} // namespace
+
+struct SpaceTree::Build {
+    SpaceTree& tree;
+    std::size_t piecesMade = 0;
+
+    struct Work {
+        int node;
+        std::vector<Piece> pieces;
+    };
+
+    void countPiece() {
+        if (++piecesMade > kMostPieces)
+            throw LeakMarkError("The map's brushes cut space into too many pieces to check");
+    }
+
+    bool pieceOf(const Brush& brush, Piece& piece) {
+        std::vector<int> numbers;
+        for (const Plane& plane : brush.planes) {
+            const int number = tree.m_planes.find(plane);
+            if (std::find(numbers.begin(), numbers.end(), number) != numbers.end())
+                continue;
+            if (std::find(numbers.begin(), numbers.end(), number ^ 1) != numbers.end())
+                return false; // two faces on one plane facing apart: no solid between them
+            numbers.push_back(number);
+        }
+        for (const int number : numbers) {
+            Winding winding = BaseWinding(tree.m_planes[number], tree.m_extent);
+            for (const int other : numbers) {
+                if (other == number)
+                    continue;
+                winding = ClipBehind(winding, tree.m_planes[other], kCutTolerance);
+                if (winding.empty())
+                    break;
+            }
+            if (winding.size() >= 3)
+                piece.sides.push_back(Side{number, false, std::move(winding)});
+        }
+        if (piece.sides.size() < 4)
+            return false;
+        piece.bounds = boundsOf(piece.sides);
+        return volumeOf(piece, tree.m_planes) >= kSmallestPart;
+    }
+
+    // Where the piece lies from the plane: 1 in front, -1 behind, 0 across it.
+    int sideOf(const Piece& piece, int number) const {
+        const Plane& plane = tree.m_planes[number];
+        const int axis = tree.m_planes.axisOf(number);
+        if (axis < 3) {
+            const double sign = plane.normal[axis];
+            const double low = sign * (sign > 0 ? piece.bounds.min[axis] : piece.bounds.max[axis]);
+            const double high = sign * (sign > 0 ? piece.bounds.max[axis] : piece.bounds.min[axis]);
+            if (high - plane.distance < kSideTolerance)
+                return -1;
+            if (low - plane.distance > -kSideTolerance)
+                return 1;
+            return 0;
+        }
+        // The box's corners first, which usually settle it.
+        double boxLow = -plane.distance, boxHigh = -plane.distance;
+        for (int a = 0; a < 3; ++a) {
+            const double x = plane.normal[a] * piece.bounds.min[a];
+            const double y = plane.normal[a] * piece.bounds.max[a];
+            boxLow += std::min(x, y);
+            boxHigh += std::max(x, y);
+        }
+        if (boxHigh < kSideTolerance)
+            return -1;
+        if (boxLow > -kSideTolerance)
+            return 1;
+        double high = -1e300, low = 1e300;
+        for (const Side& side : piece.sides)
+            for (const Vec3& p : side.winding) {
+                const double d = plane.signedDistance(p);
+                high = std::max(high, d);
+                low = std::min(low, d);
+            }
+        if (high < kSideTolerance)
+            return -1;
+        if (low > -kSideTolerance)
+            return 1;
+        return 0;
+    }
+
+    // Cuts the piece along the plane into the part in front and the part behind, either of
+    // which may come out empty.
+    void cut(Piece&& piece, int number, std::vector<Piece>& front, std::vector<Piece>& back) {
+        const int side = sideOf(piece, number);
+        if (side != 0) {
+            (side > 0 ? front : back).push_back(std::move(piece));
+            return;
+        }
+        const Plane& plane = tree.m_planes[number];
+        Winding middle = BaseWinding(plane, tree.m_extent);
+        for (const Side& s : piece.sides) {
+            if ((s.plane >> 1) == (number >> 1))
+                continue;
+            middle = ClipBehind(middle, tree.m_planes[s.plane], 0);
+            if (middle.empty())
+                break;
+        }
+        if (middle.size() < 3 || WindingIsTiny(middle)) {
+            (mostlyInFront(piece, plane) ? front : back).push_back(std::move(piece));
+            return;
+        }
+        Piece parts[2];
+        for (const Side& s : piece.sides) {
+            Winding w[2];
+            SplitWinding(s.winding, plane, kCutTolerance, w[0], w[1]);
+            if (w[0].empty() && w[1].empty())
+                continue;
+            for (int i = 0; i < 2; ++i)
+                if (w[i].size() >= 3)
+                    parts[i].sides.push_back(Side{s.plane, s.onNode, std::move(w[i])});
+        }
+        Winding turned(middle.rbegin(), middle.rend());
+        parts[0].sides.push_back(Side{number ^ 1, true, std::move(turned)});
+        parts[1].sides.push_back(Side{number, true, std::move(middle)});
+        bool kept[2];
+        for (int i = 0; i < 2; ++i) {
+            parts[i].bounds = boundsOf(parts[i].sides);
+            kept[i] =
+                parts[i].sides.size() >= 4 && volumeOf(parts[i], tree.m_planes) >= kSmallestPart;
+        }
+        if (!kept[0] || !kept[1]) {
+            if (kept[0] || kept[1])
+                (kept[0] ? front : back).push_back(std::move(piece));
+            return;
+        }
+        countPiece();
+        front.push_back(std::move(parts[0]));
+        back.push_back(std::move(parts[1]));
+    }
+
+    static bool mostlyInFront(const Piece& piece, const Plane& plane) {
+        double high = 0, low = 0;
+        for (const Side& side : piece.sides)
+            for (const Vec3& p : side.winding) {
+                const double d = plane.signedDistance(p);
+                high = std::max(high, d);
+                low = std::min(low, d);
+            }
+        return high > -low;
+    }
+
+    struct Candidate {
+        int plane;
+        int facing; // faces of the pieces on it, not yet on a cut
+    };
+
+    // The cut that splits fewest pieces, keeps the two sides nearest in size and lies along
+    // most faces, one along an axis when it does about as well: the compilers' choice, in
+    // time that grows with the pieces as n log n for the cuts along an axis.
+    int chooseCut(const std::vector<Piece>& pieces) {
+        std::vector<int> faces;
+        for (const Piece& piece : pieces)
+            for (const Side& side : piece.sides)
+                if (!side.onNode)
+                    faces.push_back(side.plane & ~1);
+        std::sort(faces.begin(), faces.end());
+        std::vector<Candidate> axial, slanted;
+        for (std::size_t i = 0; i < faces.size();) {
+            std::size_t j = i;
+            while (j < faces.size() && faces[j] == faces[i])
+                ++j;
+            Candidate candidate{faces[i], static_cast<int>(j - i)};
+            (tree.m_planes.axisOf(faces[i]) < 3 ? axial : slanted).push_back(candidate);
+            i = j;
+        }
+
+        const long n = static_cast<long>(pieces.size());
+        long best = 0;
+        int chosen = -1;
+        const auto weigh = [&](const Candidate& c, long front, long back, long bonus) {
+            const long splits = std::max(0L, n - front - back);
+            const long value = 5L * c.facing - 5L * splits - std::labs(front - back) + bonus;
+            if (chosen < 0 || value > best) {
+                best = value;
+                chosen = c.plane;
+            }
+        };
+
+        if (!axial.empty()) {
+            std::vector<double> lows[3], highs[3];
+            for (int axis = 0; axis < 3; ++axis) {
+                lows[axis].reserve(pieces.size());
+                highs[axis].reserve(pieces.size());
+                for (const Piece& piece : pieces) {
+                    lows[axis].push_back(piece.bounds.min[axis]);
+                    highs[axis].push_back(piece.bounds.max[axis]);
+                }
+                std::sort(lows[axis].begin(), lows[axis].end());
+                std::sort(highs[axis].begin(), highs[axis].end());
+            }
+            for (const Candidate& c : axial) {
+                const int axis = tree.m_planes.axisOf(c.plane);
+                const double d = tree.m_planes[c.plane].distance;
+                const auto& lo = lows[axis];
+                const auto& hi = highs[axis];
+                const long back =
+                    std::lower_bound(hi.begin(), hi.end(), d + kSideTolerance) - hi.begin();
+                const long front =
+                    lo.end() - std::upper_bound(lo.begin(), lo.end(), d - kSideTolerance);
+                weigh(c, front, back, 5);
+            }
+        }
+
+        // A slanted cut is weighed against every piece: in a crowded node, against a spread
+        // of them only, enough to choose well in bounded time.
+        constexpr long kWeighings = 400'000;
+        const std::size_t most =
+            std::max<std::size_t>(8, static_cast<std::size_t>(kWeighings / std::max(1L, n)));
+        const std::size_t stride = slanted.size() > most ? slanted.size() / most : 1;
+        for (std::size_t i = 0; i < slanted.size(); i += stride) {
+            long front = 0, back = 0;
+            for (const Piece& piece : pieces) {
+                const int side = sideOf(piece, slanted[i].plane);
+                front += side > 0;
+                back += side < 0;
+            }
+            weigh(slanted[i], front, back, 0);
+        }
+        return chosen;
+    }
+
+    void run(std::vector<Piece> all) {
+        std::vector<Work> stack;
+        tree.m_nodes.emplace_back();
+        stack.push_back(Work{kRoot, std::move(all)});
+        while (!stack.empty()) {
+            Work work = std::move(stack.back());
+            stack.pop_back();
+            bool solid = false;
+            for (const Piece& piece : work.pieces)
+                if (isWhole(piece)) {
+                    solid = true;
+                    break;
+                }
+            if (work.pieces.empty() || solid) {
+                tree.m_nodes[static_cast<std::size_t>(work.node)].solid = solid;
+                continue;
+            }
+            const int number = chooseCut(work.pieces);
+            std::vector<Piece> sides[2];
+            for (Piece& piece : work.pieces)
+                cut(std::move(piece), number, sides[0], sides[1]);
+            for (auto& list : sides)
+                for (Piece& piece : list)
+                    for (Side& side : piece.sides)
+                        if ((side.plane >> 1) == (number >> 1))
+                            side.onNode = true;
+            const int children[2] = {static_cast<int>(tree.m_nodes.size()),
+                                     static_cast<int>(tree.m_nodes.size()) + 1};
+            tree.m_nodes.emplace_back();
+            tree.m_nodes.emplace_back();
+            if (tree.m_nodes.size() > kMostPieces)
+                throw LeakMarkError("The map's brushes cut space into too many pieces to check");
+            Node& node = tree.m_nodes[static_cast<std::size_t>(work.node)];
+            node.plane = number;
+            node.children[0] = children[0];
+            node.children[1] = children[1];
+            stack.push_back(Work{children[1], std::move(sides[1])});
+            stack.push_back(Work{children[0], std::move(sides[0])});
+        }
+    }
+};
+
+SpaceTree::SpaceTree(const std::vector<Brush>& brushes) {
+    double farthest = 0;
+    for (const Brush& brush : brushes) {
+        if (!m_hasBrushes)
+            m_bounds = brush.bounds;
+        m_hasBrushes = true;
+        for (int axis = 0; axis < 3; ++axis) {
+            m_bounds.min[axis] = std::min(m_bounds.min[axis], brush.bounds.min[axis]);
+            m_bounds.max[axis] = std::max(m_bounds.max[axis], brush.bounds.max[axis]);
+            farthest = std::max(
+                {farthest, std::fabs(brush.bounds.min[axis]), std::fabs(brush.bounds.max[axis])});
+        }
+    }
+    // Room for the world's bounds and the margin round them, with any base winding's
+    // corners far outside.
+    m_extent = 4 * (farthest + 1024);
+
+    Build build{*this};
+    std::vector<Piece> pieces;
+    pieces.reserve(brushes.size());
+    for (const Brush& brush : brushes) {
+        Piece piece;
+        if (build.pieceOf(brush, piece)) {
+            build.countPiece();
+            pieces.push_back(std::move(piece));
+        }
+    }
+    build.run(std::move(pieces));
+}
+
+int SpaceTree::leafAt(const Vec3& point) const {
+    int node = kRoot;
+    while (!m_nodes[static_cast<std::size_t>(node)].isLeaf()) {
+        const Node& n = m_nodes[static_cast<std::size_t>(node)];
+        node = n.children[m_planes[n.plane].signedDistance(point) > 0 ? 0 : 1];
+    }
+    return node;
+}
+
+} // namespace voidpin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/map/MapGeometry.h"
+#include "core/map/PlaneSet.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace voidpin {
+
+// The map's space cut by the planes of its sealing brushes, as the compilers cut it, until
+// every piece is wholly inside a brush or wholly empty: the leaves a flood runs through.
+class SpaceTree {
+public:
+    struct Node {
+        int plane = -1;             // the cut; -1 for a leaf
+        int children[2] = {-1, -1}; // the nodes in front of the cut and behind it
+        bool solid = false;         // a leaf inside a brush
+        bool isLeaf() const { return plane < 0; }
+    };
+
+    // Throws LeakMarkError "The map's brushes cut space into too many pieces to check" when
+    // the brushes would cut space into more pieces than a map of any size needs.
+    explicit SpaceTree(const std::vector<Brush>& brushes);
+
+    const PlaneSet& planes() const { return m_planes; }
+    const std::vector<Node>& nodes() const { return m_nodes; }
+    static constexpr int kRoot = 0;
+    // The bounds of the brushes; no brush, no bounds.
+    bool hasBrushes() const { return m_hasBrushes; }
+    const Box& bounds() const { return m_bounds; }
+
+    // The leaf that holds the point; a point on a cut is behind it, as the compilers place
+    // entities.
+    int leafAt(const Vec3& point) const;
+
+    // A base winding this large covers the whole of the brushes' world.
+    double windingExtent() const { return m_extent; }
+
+    // Beyond this many pieces the brushes are taken for a map no editor makes.
+    static constexpr std::size_t kMostPieces = 8'000'000;
+
+private:
+    struct Build;
+
+    PlaneSet m_planes;
+    std::vector<Node> m_nodes;
+    Box m_bounds;
+    bool m_hasBrushes = false;
+    double m_extent = 1;
+};
+
+} // namespace voidpin
