@@ -149,11 +149,12 @@ bool BrushSeals(const BrushMaterial& brush, Game game) {
     switch (game) {
     case Game::Quake:
         // ericw-tools qbsp 2.0: world and func_group brushes only (its func_detail family is
-        // left out of the outside flood); clip, hint, origin, trigger and liquid brushes are
-        // no walls. skip, sky, NULL and fences seal.
-        return brush.owner == BrushOwner::World &&
-               !(kinds &
-                 (kClipTexture | kHintTexture | kOriginTexture | kTriggerTexture | kLiquidTexture));
+        // left out of the outside flood). A brush's contents are those of its first face that
+        // is not a hint: clip, origin and liquids make no wall; skip, sky, NULL, fences and
+        // "trigger" (a plain texture in a world brush) seal. A brush of hint faces alone
+        // only splits.
+        return brush.owner == BrushOwner::World && brush.quakeContentFace &&
+               !(brush.quakeContentKinds & (kClipTexture | kOriginTexture | kLiquidTexture));
     case Game::HalfLife:
         // SDHLT: func_detail counts as world unless it has a detail level; CLIP, SKIP, HINT,
         // ORIGIN, liquids and CONTENTEMPTY make no walls. AAATRIGGER, NULL, SKY and fences

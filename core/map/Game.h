@@ -56,6 +56,9 @@ struct BrushMaterial {
     BrushOwner owner = BrushOwner::World;
     bool detailLevelSet = false; // Half-Life's zhlt_detaillevel 1 or more
     std::uint32_t textureKinds = 0;
+    // Quake: the kinds of the first face that is not a hint, which give the brush its contents.
+    std::uint32_t quakeContentKinds = 0;
+    bool quakeContentFace = false;    // it has such a face
     std::uint32_t quake2Contents = 0; // from its first face, translucency made a window
     bool quake3Detail = false;        // the detail bit on any face
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 namespace voidpin {
@@ -15,6 +16,8 @@ namespace {
 constexpr double kSameHole = 1.0;
 // Dinkelbach's steps settle in a few; a bound keeps a strange map from taking long.
 constexpr int kMostRatioSteps = 12;
+// Times the leaves round the holes are cut finer before the holes are taken.
+constexpr int kRefinements = 2;
 
 bool boxesMeet(const Box& a, const Box& b, double gap) {
     for (int axis = 0; axis < 3; ++axis)
@@ -32,12 +35,33 @@ int findRoot(std::vector<int>& parent, int i) {
     return i;
 }
 
-class Flood {
+// The parting of the entities from the void that closes in the most space for the width of
+// its openings.
+struct Parting {
+    std::vector<char> voidSide; // by leaf
+    std::vector<int> cut;       // portal numbers
+    double area = 0;
+    double volume = 0;
+};
+
+// One cutting of space into leaves and portals, flooded from the entities.
+class FloodedSpace {
 public:
-    Flood(const SpaceTree& tree, const SpacePortals& portals) : m_tree(tree), m_portals(portals) {}
+    FloodedSpace(const SpaceTree& tree, const std::vector<FloodStart>& starts,
+                 const FloodRules& rules)
+        : m_tree(tree), m_portals(tree, rules.margin), m_outside(m_portals.outside()),
+          m_places(static_cast<std::size_t>(m_outside) + 1) {
+        flood(starts, rules);
+    }
+
+    const SpacePortals& portals() const { return m_portals; }
+    int outside() const { return m_outside; }
+    bool leaks() const { return m_leakingStart >= 0; }
+    std::size_t leakingStart() const { return static_cast<std::size_t>(m_leakingStart); }
+    std::size_t entitiesInEmptySpace() const { return m_entitiesInEmptySpace; }
 
     bool empty(int leaf) const {
-        return leaf == m_portals.outside() || !m_tree.nodes()[static_cast<std::size_t>(leaf)].solid;
+        return leaf == m_outside || !m_tree.nodes()[static_cast<std::size_t>(leaf)].solid;
     }
     // The leaf across the portal, or -1 when the flood cannot pass it.
     int across(int portal, int from) const {
@@ -45,166 +69,189 @@ public:
         const int to = p.leaves[0] == from ? p.leaves[1] : p.leaves[0];
         return empty(to) && empty(from) ? to : -1;
     }
+    // Whether the leaf shares the flood that reaches the outside.
+    bool inLeak(int leaf) const {
+        return m_reachedFrom[static_cast<std::size_t>(leaf)] ==
+               m_reachedFrom[static_cast<std::size_t>(m_outside)];
+    }
+
+    // From the first leaking entity, the way its flood took to the outside.
+    std::vector<Vec3> path() const {
+        std::vector<Vec3> backwards;
+        for (int at = m_outside; m_cameThrough[static_cast<std::size_t>(at)] >= 0;) {
+            const auto& p = m_portals.portals()[static_cast<std::size_t>(
+                m_cameThrough[static_cast<std::size_t>(at)])];
+            backwards.push_back(WindingCentre(p.winding));
+            at = p.leaves[0] == at ? p.leaves[1] : p.leaves[0];
+        }
+        std::vector<Vec3> path{m_entityPoint[leakingStart()]};
+        path.insert(path.end(), backwards.rbegin(), backwards.rend());
+        return path;
+    }
+
+    Parting part() const;
+    void holes(const Parting& parting, std::vector<LeakHole>& holes) const;
+    // The leaves on either side of the parting's openings.
+    std::vector<int> leavesRound(const Parting& parting) const;
 
 private:
+    void flood(const std::vector<FloodStart>& starts, const FloodRules& rules);
+    Parting partAt(double ratio, const std::vector<int>& openings,
+                   const std::vector<double>& openingArea, const std::vector<double>& volume) const;
+
     const SpaceTree& m_tree;
-    const SpacePortals& m_portals;
+    SpacePortals m_portals;
+    int m_outside;
+    std::size_t m_places;
+    std::vector<int> m_entityLeaf;
+    std::vector<Vec3> m_entityPoint;
+    std::vector<int> m_entitiesIn; // by leaf
+    std::vector<int> m_reachedFrom;
+    std::vector<int> m_cameThrough;
+    int m_leakingStart = -1;
+    std::size_t m_entitiesInEmptySpace = 0;
 };
 
-} // namespace
-
-LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
-                     const std::vector<Vec3>& entityPoints) {
-    LeakCheck check;
-    const SpaceTree tree(sealingBrushes);
-    const SpacePortals portals(tree);
-    const Flood flood(tree, portals);
-    const int outside = portals.outside();
-    const std::size_t places = static_cast<std::size_t>(outside) + 1;
-
-    // Flood from every entity in empty space; the first whose flood reaches the outside is
-    // the one the compilers name.
-    std::vector<int> entityLeaf(entityPoints.size(), -1);
-    std::vector<int> reachedFrom(places, -1);
-    std::vector<int> cameThrough(places, -1);
-    bool found = false;
-    for (std::size_t e = 0; e < entityPoints.size(); ++e) {
-        const int leaf = tree.leafAt(entityPoints[e]);
-        if (!flood.empty(leaf))
-            continue;
-        entityLeaf[e] = leaf;
-        ++check.entitiesInEmptySpace;
-        if (reachedFrom[static_cast<std::size_t>(leaf)] >= 0)
+// Floods from every entity in empty space, in the map's order; the first whose flood reaches
+// the outside is the one the compilers name.
+void FloodedSpace::flood(const std::vector<FloodStart>& starts, const FloodRules& rules) {
+    m_entityLeaf.assign(starts.size(), -1);
+    m_entityPoint.resize(starts.size());
+    m_entitiesIn.assign(m_places, 0);
+    m_reachedFrom.assign(m_places, -1);
+    m_cameThrough.assign(m_places, -1);
+    for (std::size_t e = 0; e < starts.size(); ++e) {
+        m_entityPoint[e] = starts[e].point;
+        int leaf = m_tree.leafAt(m_entityPoint[e], rules.onCut);
+        for (int x = -1; x <= 1 && starts[e].tryAround && !empty(leaf); ++x)
+            for (int y = -1; y <= 1 && !empty(leaf); ++y) {
+                m_entityPoint[e] = starts[e].point + Vec3{16.0 * x, 16.0 * y, 0};
+                leaf = m_tree.leafAt(m_entityPoint[e], rules.onCut);
+            }
+        if (!empty(leaf))
+            continue; // an entity in solid floods nothing
+        m_entityLeaf[e] = leaf;
+        ++m_entitiesIn[static_cast<std::size_t>(leaf)];
+        ++m_entitiesInEmptySpace;
+        if (m_reachedFrom[static_cast<std::size_t>(leaf)] >= 0)
             continue; // flooded already, from an entity before it
         std::vector<int> queue{leaf};
-        reachedFrom[static_cast<std::size_t>(leaf)] = static_cast<int>(e);
+        m_reachedFrom[static_cast<std::size_t>(leaf)] = static_cast<int>(e);
         for (std::size_t head = 0; head < queue.size(); ++head) {
             const int at = queue[head];
-            for (const int p : portals.portalsOf(at)) {
-                const int to = flood.across(p, at);
-                if (to < 0 || reachedFrom[static_cast<std::size_t>(to)] >= 0)
+            for (const int p : m_portals.portalsOf(at)) {
+                const int to = across(p, at);
+                if (to < 0 || m_reachedFrom[static_cast<std::size_t>(to)] >= 0)
                     continue;
-                reachedFrom[static_cast<std::size_t>(to)] = static_cast<int>(e);
-                cameThrough[static_cast<std::size_t>(to)] = p;
+                m_reachedFrom[static_cast<std::size_t>(to)] = static_cast<int>(e);
+                m_cameThrough[static_cast<std::size_t>(to)] = p;
                 queue.push_back(to);
             }
         }
-        if (!found && reachedFrom[static_cast<std::size_t>(outside)] == static_cast<int>(e)) {
-            found = true;
-            check.leakingEntity = e;
-        }
+        if (m_leakingStart < 0 &&
+            m_reachedFrom[static_cast<std::size_t>(m_outside)] == static_cast<int>(e))
+            m_leakingStart = static_cast<int>(e);
     }
-    check.leaks = found;
-    if (!found)
-        return check;
+}
 
-    // The way the first leaking entity's flood took to the outside, one portal centre a step.
-    std::vector<Vec3> backwards;
-    for (int at = outside; cameThrough[static_cast<std::size_t>(at)] >= 0;) {
-        const auto& p =
-            portals.portals()[static_cast<std::size_t>(cameThrough[static_cast<std::size_t>(at)])];
-        backwards.push_back(WindingCentre(p.winding));
-        at = p.leaves[0] == at ? p.leaves[1] : p.leaves[0];
-    }
-    check.path.push_back(entityPoints[check.leakingEntity]);
-    check.path.insert(check.path.end(), backwards.rbegin(), backwards.rend());
-
-    // The leaves the outside's flood shares: every entity that leaks is among them.
-    const int leakFlood = reachedFrom[static_cast<std::size_t>(outside)];
-    const auto inLeak = [&](int leaf) {
-        return reachedFrom[static_cast<std::size_t>(leaf)] == leakFlood;
-    };
-    std::vector<int> entitiesIn(places, 0);
-    for (const int leaf : entityLeaf)
-        if (leaf >= 0 && inLeak(leaf))
-            ++entitiesIn[static_cast<std::size_t>(leaf)];
-
-    // The openings the flood may pass between leaves of the leak, and each leaf's volume,
-    // from the portals round it (a leaf's portals close it in, to solid leaves too).
+// The narrowest parting first, then, while one closes in more space for its width, that one:
+// Dinkelbach's steps, each a minimum cut in which every leaf left on the void's side costs its
+// volume times the ratio reached. Of partings as good, the one nearest the void.
+Parting FloodedSpace::part() const {
+    // The openings the flood may pass between leaves of the leak, and each leaf's volume from
+    // the portals round it (a leaf's portals close it in, to solid leaves too).
     std::vector<int> openings;
     std::vector<double> openingArea;
-    std::vector<double> volume(places, 0.0);
-    for (std::size_t p = 0; p < portals.portals().size(); ++p) {
-        const auto& portal = portals.portals()[p];
+    std::vector<double> volume(m_places, 0.0);
+    for (std::size_t p = 0; p < m_portals.portals().size(); ++p) {
+        const auto& portal = m_portals.portals()[p];
         if (portal.winding.empty())
             continue;
         const double area = WindingArea(portal.winding);
         const Vec3 centre = WindingCentre(portal.winding);
         for (int side = 0; side < 2; ++side) {
             const int leaf = portal.leaves[side];
-            if (leaf == outside || !inLeak(leaf))
+            if (leaf == m_outside || !inLeak(leaf))
                 continue;
             // Out of the leaf: against the plane's normal for the leaf in front of it.
             const double out = side == 0 ? -1.0 : 1.0;
             volume[static_cast<std::size_t>(leaf)] +=
                 out * dot(portal.plane.normal, centre) * area / 3.0;
         }
-        if (flood.across(static_cast<int>(p), portal.leaves[0]) < 0 || !inLeak(portal.leaves[0]) ||
+        if (across(static_cast<int>(p), portal.leaves[0]) < 0 || !inLeak(portal.leaves[0]) ||
             !inLeak(portal.leaves[1]))
             continue;
         openings.push_back(static_cast<int>(p));
         openingArea.push_back(area);
     }
-
-    // The parting of the entities from the void that closes in the most space for the width
-    // of its openings: the narrowest parting first, then, while one closes in more space
-    // for its width, that one (Dinkelbach's steps, each a minimum cut in which every leaf
-    // left on the void's side costs its volume times the ratio reached).
-    const int source = outside + 1;
-    struct Parting {
-        std::vector<char> voidSide;
-        std::vector<int> cut; // portal numbers
-        double area = 0;
-        double volume = 0;
-    };
-    const auto partAt = [&](double ratio) {
-        constexpr double kScale = 16; // of a square unit, in a width
-        MinCut network(outside + 2);
-        for (std::size_t o = 0; o < openings.size(); ++o) {
-            const auto& portal = portals.portals()[static_cast<std::size_t>(openings[o])];
-            network.join(portal.leaves[0], portal.leaves[1],
-                         std::max<std::int64_t>(1, std::llround(openingArea[o] * kScale)));
-        }
-        for (std::size_t leaf = 0; leaf < places - 1; ++leaf) {
-            if (!inLeak(static_cast<int>(leaf)) || static_cast<int>(leaf) == outside)
-                continue;
-            if (entitiesIn[leaf] > 0)
-                network.lead(source, static_cast<int>(leaf), MinCut::kUnbounded);
-            else if (ratio > 0)
-                network.lead(source, static_cast<int>(leaf),
-                             std::llround(std::max(0.0, volume[leaf]) * ratio * kScale));
-        }
-        network.part(source, outside);
-        Parting parting;
-        parting.voidSide.assign(places, 0);
-        for (std::size_t leaf = 0; leaf < places; ++leaf) {
-            parting.voidSide[leaf] = network.onSinkSide(static_cast<int>(leaf)) ? 1 : 0;
-            if (!parting.voidSide[leaf] && inLeak(static_cast<int>(leaf)))
-                parting.volume += std::max(0.0, volume[leaf]);
-        }
-        for (std::size_t o = 0; o < openings.size(); ++o)
-            if (network.cut(static_cast<int>(o))) {
-                parting.cut.push_back(openings[o]);
-                parting.area += openingArea[o];
-            }
-        return parting;
-    };
-    Parting parting = partAt(0);
+    Parting parting = partAt(0, openings, openingArea, volume);
     for (int step = 0; step < kMostRatioSteps && parting.volume > 0; ++step) {
         const double ratio = parting.area / parting.volume;
-        Parting next = partAt(ratio);
+        Parting next = partAt(ratio, openings, openingArea, volume);
         if (next.volume <= 0 || !(next.area / next.volume < ratio * (1 - 1e-9)))
             break;
         parting = std::move(next);
     }
+    return parting;
+}
+
+Parting FloodedSpace::partAt(double ratio, const std::vector<int>& openings,
+                             const std::vector<double>& openingArea,
+                             const std::vector<double>& volume) const {
+    constexpr double kScale = 16; // widths in sixteenths of a square unit
+    const int source = m_outside + 1;
+    MinCut network(m_outside + 2);
+    for (std::size_t o = 0; o < openings.size(); ++o) {
+        const auto& portal = m_portals.portals()[static_cast<std::size_t>(openings[o])];
+        network.join(portal.leaves[0], portal.leaves[1],
+                     std::max<std::int64_t>(1, std::llround(openingArea[o] * kScale)));
+    }
+    for (std::size_t leaf = 0; leaf + 1 < m_places; ++leaf) {
+        if (!inLeak(static_cast<int>(leaf)))
+            continue;
+        if (m_entitiesIn[leaf] > 0)
+            network.lead(source, static_cast<int>(leaf), MinCut::kUnbounded);
+        else if (ratio > 0)
+            network.lead(source, static_cast<int>(leaf),
+                         std::llround(std::max(0.0, volume[leaf]) * ratio * kScale));
+    }
+    network.part(source, m_outside);
+    Parting parting;
+    parting.voidSide.assign(m_places, 0);
+    for (std::size_t leaf = 0; leaf < m_places; ++leaf) {
+        parting.voidSide[leaf] = network.onSinkSide(static_cast<int>(leaf)) ? 1 : 0;
+        if (!parting.voidSide[leaf] && inLeak(static_cast<int>(leaf)))
+            parting.volume += std::max(0.0, volume[leaf]);
+    }
+    for (std::size_t o = 0; o < openings.size(); ++o)
+        if (network.cut(static_cast<int>(o))) {
+            parting.cut.push_back(openings[o]);
+            parting.area += openingArea[o];
+        }
+    return parting;
+}
+
+std::vector<int> FloodedSpace::leavesRound(const Parting& parting) const {
+    std::vector<int> leaves;
+    for (const int p : parting.cut)
+        for (const int leaf : m_portals.portals()[static_cast<std::size_t>(p)].leaves)
+            if (leaf != m_outside)
+                leaves.push_back(leaf);
+    std::sort(leaves.begin(), leaves.end());
+    leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+    return leaves;
+}
+
+// The parting's openings gathered into holes where they touch, each with the entities that
+// reach the void through it.
+void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) const {
     const std::vector<int>& cut = parting.cut;
     const auto onVoidSide = [&](int leaf) {
         return parting.voidSide[static_cast<std::size_t>(leaf)] != 0;
     };
-
     std::vector<Box> boxes;
     for (const int p : cut)
-        boxes.push_back(WindingBounds(portals.portals()[static_cast<std::size_t>(p)].winding));
+        boxes.push_back(WindingBounds(m_portals.portals()[static_cast<std::size_t>(p)].winding));
     std::vector<int> parent(cut.size());
     std::iota(parent.begin(), parent.end(), 0);
     for (std::size_t i = 0; i < cut.size(); ++i)
@@ -213,11 +260,12 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
                 parent[static_cast<std::size_t>(findRoot(parent, static_cast<int>(i)))] =
                     findRoot(parent, static_cast<int>(j));
 
-    // Each entity's part of the map on the near side of the cut, and the holes it meets.
-    std::vector<int> part(places, -1);
+    // Each entity's part of the map on the near side of the cut.
+    std::vector<int> part(m_places, -1);
     std::vector<int> partEntities;
-    for (std::size_t leaf = 0; leaf < places; ++leaf) {
-        if (part[leaf] >= 0 || entitiesIn[leaf] == 0 || onVoidSide(static_cast<int>(leaf)))
+    for (std::size_t leaf = 0; leaf < m_places; ++leaf) {
+        if (part[leaf] >= 0 || m_entitiesIn[leaf] == 0 || !inLeak(static_cast<int>(leaf)) ||
+            onVoidSide(static_cast<int>(leaf)))
             continue;
         const int number = static_cast<int>(partEntities.size());
         partEntities.push_back(0);
@@ -225,9 +273,9 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
         part[leaf] = number;
         for (std::size_t head = 0; head < queue.size(); ++head) {
             const int at = queue[head];
-            partEntities.back() += entitiesIn[static_cast<std::size_t>(at)];
-            for (const int p : portals.portalsOf(at)) {
-                const int to = flood.across(p, at);
+            partEntities.back() += m_entitiesIn[static_cast<std::size_t>(at)];
+            for (const int p : m_portals.portalsOf(at)) {
+                const int to = across(p, at);
                 if (to < 0 || part[static_cast<std::size_t>(to)] >= 0 || onVoidSide(to))
                     continue;
                 part[static_cast<std::size_t>(to)] = number;
@@ -237,41 +285,102 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
     }
 
     std::vector<int> holeOf(cut.size(), -1);
+    const std::size_t first = holes.size();
     for (std::size_t i = 0; i < cut.size(); ++i) {
         const int root = findRoot(parent, static_cast<int>(i));
         if (holeOf[static_cast<std::size_t>(root)] < 0) {
-            holeOf[static_cast<std::size_t>(root)] = static_cast<int>(check.holes.size());
-            check.holes.push_back(LeakHole{{}, boxes[i], 0, 0});
+            holeOf[static_cast<std::size_t>(root)] = static_cast<int>(holes.size() - first);
+            holes.push_back(LeakHole{{}, boxes[i], 0, 0});
         }
         holeOf[i] = holeOf[static_cast<std::size_t>(root)];
     }
-    std::vector<std::vector<int>> partsOfHole(check.holes.size());
-    std::vector<Vec3> weighted(check.holes.size());
+    const std::size_t count = holes.size() - first;
+    std::vector<std::vector<int>> partsOfHole(count);
+    std::vector<Vec3> weighted(count);
     for (std::size_t i = 0; i < cut.size(); ++i) {
-        LeakHole& hole = check.holes[static_cast<std::size_t>(holeOf[i])];
-        const auto& portal = portals.portals()[static_cast<std::size_t>(cut[i])];
+        const auto h = static_cast<std::size_t>(holeOf[i]);
+        LeakHole& hole = holes[first + h];
+        const auto& portal = m_portals.portals()[static_cast<std::size_t>(cut[i])];
         const double area = WindingArea(portal.winding);
         hole.area += area;
-        weighted[static_cast<std::size_t>(holeOf[i])] =
-            weighted[static_cast<std::size_t>(holeOf[i])] + WindingCentre(portal.winding) * area;
+        weighted[h] = weighted[h] + WindingCentre(portal.winding) * area;
         for (int axis = 0; axis < 3; ++axis) {
             hole.box.min[axis] = std::min(hole.box.min[axis], boxes[i].min[axis]);
             hole.box.max[axis] = std::max(hole.box.max[axis], boxes[i].max[axis]);
         }
         for (const int leaf : portal.leaves) {
             const int number = part[static_cast<std::size_t>(leaf)];
-            auto& list = partsOfHole[static_cast<std::size_t>(holeOf[i])];
-            if (number >= 0 && std::find(list.begin(), list.end(), number) == list.end())
-                list.push_back(number);
+            if (number >= 0 && std::find(partsOfHole[h].begin(), partsOfHole[h].end(), number) ==
+                                   partsOfHole[h].end())
+                partsOfHole[h].push_back(number);
         }
     }
-    for (std::size_t h = 0; h < check.holes.size(); ++h) {
-        LeakHole& hole = check.holes[h];
+    for (std::size_t h = 0; h < count; ++h) {
+        LeakHole& hole = holes[first + h];
         hole.centre =
             hole.area > 0 ? weighted[h] * (1.0 / hole.area) : (hole.box.min + hole.box.max) * 0.5;
         for (const int number : partsOfHole[h])
             hole.entities += partEntities[static_cast<std::size_t>(number)];
     }
+}
+
+// Where a leaf's neighbours change along each axis: the corners of its portals. A hole that a
+// leaf reaches through shows there, where the walls round it end.
+void neighbourChanges(const SpacePortals& portals, int leaf, Box& box,
+                      std::vector<double> (&at)[3]) {
+    bool any = false;
+    for (const int p : portals.portalsOf(leaf))
+        for (const Vec3& corner : portals.portals()[static_cast<std::size_t>(p)].winding) {
+            if (!any) {
+                box.min = box.max = corner;
+                any = true;
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                box.min[axis] = std::min(box.min[axis], corner[axis]);
+                box.max[axis] = std::max(box.max[axis], corner[axis]);
+                at[axis].push_back(std::round(corner[axis]));
+            }
+        }
+}
+
+} // namespace
+
+LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
+                     const std::vector<FloodStart>& starts, const FloodRules& rules) {
+    LeakCheck check;
+    SpaceTree tree(sealingBrushes);
+    auto space = std::make_unique<FloodedSpace>(tree, starts, rules);
+    check.entitiesInEmptySpace = space->entitiesInEmptySpace();
+    if (!space->leaks()) {
+        check.noEntityInside = check.entitiesInEmptySpace == 0 && rules.emptyMapLeaks;
+        check.leaks = check.noEntityInside;
+        return check;
+    }
+    check.leaks = true;
+    check.leakingEntity = starts[space->leakingStart()].entity;
+    check.path = space->path();
+
+    // A leaf may reach from a room through the hole into the void, where no brush face cuts
+    // it: the leaves round the parting are cut again where their neighbours change, so the
+    // parting can pass through them there, and the parting is found again.
+    Parting parting = space->part();
+    for (int round = 0; round < kRefinements; ++round) {
+        bool refined = false;
+        for (const int leaf : space->leavesRound(parting)) {
+            Box box;
+            std::vector<double> at[3];
+            neighbourChanges(space->portals(), leaf, box, at);
+            refined = tree.refineLeaf(leaf, box, at) || refined;
+        }
+        if (!refined)
+            break;
+        auto finer = std::make_unique<FloodedSpace>(tree, starts, rules);
+        if (!finer->leaks())
+            break; // a sliver of a portal lost in the finer cutting: keep the coarser parting
+        space = std::move(finer);
+        parting = space->part();
+    }
+    space->holes(parting, check.holes);
     std::stable_sort(
         check.holes.begin(), check.holes.end(), [](const LeakHole& a, const LeakHole& b) {
             return a.entities != b.entities ? a.entities > b.entities : a.area > b.area;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/map/FloodRules.h"
 #include "core/map/MapGeometry.h"
 
 #include <cstddef>
@@ -22,8 +23,11 @@ struct LeakCheck {
     std::vector<LeakHole> holes;
     // From the first leaking entity, through the portals of its shortest way, to the void.
     std::vector<Vec3> path;
-    std::size_t leakingEntity = 0; // its number in the list given
+    std::size_t leakingEntity = 0; // its number in the map
     std::size_t entitiesInEmptySpace = 0;
+    // The map leaks by the compiler's rule that a map with no entity in empty space leaks;
+    // it then has no hole and no path.
+    bool noEntityInside = false;
 };
 
 // Cuts space by the sealing brushes into leaves, joins the empty ones by portals and floods
@@ -31,6 +35,6 @@ struct LeakCheck {
 // outside. An entity in solid floods nothing. Throws LeakMarkError when the brushes cut
 // space into too many pieces to check.
 LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
-                     const std::vector<Vec3>& entityPoints);
+                     const std::vector<FloodStart>& starts, const FloodRules& rules);
 
 } // namespace voidpin

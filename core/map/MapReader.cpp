@@ -181,6 +181,10 @@ private:
 struct EntityBeingRead {
     std::string classname;
     std::optional<Vec3> origin;
+    bool originKey = false;
+    bool noFill = false;
+    bool patches = false;
+    std::optional<Vec3> originBrushCentre;
     bool detailLevelSet = false;
     bool wad = false;
     std::size_t firstBrush = 0; // its brushes are the map's from here on
@@ -254,8 +258,11 @@ private:
                 m_tokens.fail(value.line);
             if (key == "classname")
                 entity.classname = value.text;
-            else if (key == "origin")
+            else if (key == "origin") {
                 entity.origin = originOf(value.text);
+                entity.originKey = value.text.find_first_not_of(" \t") != std::string::npos;
+            } else if (key == "_nofill" || key == "_lightgrid_hint")
+                entity.noFill = entity.noFill || DecimalNumber(value.text).value_or(0) != 0;
             else if (key == "zhlt_detaillevel")
                 entity.detailLevelSet = DecimalNumber(value.text).value_or(0) >= 1;
             else if (key == "wad")
@@ -274,6 +281,15 @@ private:
         }
         if (entity.brushCount == 0 && entity.origin)
             m_contents.pointEntities.push_back({entity.classname, *entity.origin});
+        MapEntity kept;
+        kept.classname = entity.classname;
+        kept.originKey = entity.originKey;
+        kept.origin = entity.origin;
+        kept.originBrushCentre = entity.originBrushCentre;
+        kept.brushes = entity.brushCount > 0;
+        kept.patches = entity.patches;
+        kept.noFill = entity.noFill;
+        m_contents.entities.push_back(std::move(kept));
     }
 
     double readCoordinate() {
@@ -323,6 +339,7 @@ private:
             }
             if (opening.text.compare(0, 8, "patchDef") == 0) {
                 m_signs.patches = true;
+                entity.patches = true;
                 skipBlock(); // patches never seal
                 return;
             }
@@ -360,7 +377,12 @@ private:
             const auto& texture = m_tokens.next();
             if (texture.kind == MapTokenizer::Kind::End || texture.is("(") || texture.is("}"))
                 m_tokens.fail(texture.line);
-            material.textureKinds |= TextureKindsOf(texture.text);
+            const std::uint32_t kinds = TextureKindsOf(texture.text);
+            material.textureKinds |= kinds;
+            if (!material.quakeContentFace && !(kinds & kHintTexture)) {
+                material.quakeContentFace = true;
+                material.quakeContentKinds = kinds;
+            }
             const Quake2Surface stock = StockQuake2Surface(texture.text);
             if (!m_signs.commonShaders && texture.text.size() > 7 &&
                 SameLettersIgnoringCase(std::string_view(texture.text).substr(0, 7), "common/"))
@@ -416,8 +438,11 @@ private:
         ++entity.brushCount;
         BrushRead read;
         read.material = material;
-        if (BrushFromFaces(m_faces, read.brush))
+        if (BrushFromFaces(m_faces, read.brush)) {
+            if ((material.textureKinds & kOriginTexture) && !entity.originBrushCentre)
+                entity.originBrushCentre = (read.brush.bounds.min + read.brush.bounds.max) * 0.5;
             m_brushes.push_back(std::move(read));
+        }
     }
 
     static std::uint32_t surfaceNumber(double value) {

@@ -18,11 +18,24 @@ struct PointEntity {
     Vec3 origin;
 };
 
+// An entity as the compilers' floods look at it.
+struct MapEntity {
+    std::string classname;
+    bool originKey = false;     // it has a non-empty "origin" key...
+    std::optional<Vec3> origin; // ...which reads as a point
+    // The centre of the bounds of its origin brush (a brush textured "origin"), if it has one.
+    std::optional<Vec3> originBrushCentre;
+    bool brushes = false;
+    bool patches = false;
+    bool noFill = false; // "_nofill" or "_lightgrid_hint" set: not flooded from
+};
+
 // What finding a hole needs of a map: the brushes that keep the void out, and the entities
 // that stand in the map.
 struct MapContents {
     std::vector<Brush> sealingBrushes;
     std::vector<PointEntity> pointEntities;
+    std::vector<MapEntity> entities; // every entity, worldspawn first, in the file's order
     std::size_t entityCount = 0;
     std::size_t brushCount = 0; // every brush read, sealing or not
     Game game = Game::Quake;    // whose compiler's rules decided what seals

@@ -23,7 +23,7 @@ void forget(std::vector<int>& list, int portal) {
 
 } // namespace
 
-SpacePortals::SpacePortals(const SpaceTree& tree) {
+SpacePortals::SpacePortals(const SpaceTree& tree, double margin) {
     const auto& nodes = tree.nodes();
     const PlaneSet& planes = tree.planes();
     m_outside = static_cast<int>(nodes.size());
@@ -35,8 +35,8 @@ SpacePortals::SpacePortals(const SpaceTree& tree) {
     if (!tree.hasBrushes())
         m_box = Box{};
     for (int axis = 0; axis < 3; ++axis) {
-        m_box.min[axis] -= kMargin;
-        m_box.max[axis] += kMargin;
+        m_box.min[axis] -= margin;
+        m_box.max[axis] += margin;
     }
     Plane sides[6];
     for (int axis = 0; axis < 3; ++axis) {

@@ -20,7 +20,8 @@ public:
         Winding winding;
     };
 
-    explicit SpacePortals(const SpaceTree& tree);
+    // The box round the world lies `margin` out from the brushes' bounds.
+    SpacePortals(const SpaceTree& tree, double margin);
 
     const std::vector<Portal>& portals() const { return m_portals; }
     // The portals of a leaf (a node number of the tree), or of the outside.
@@ -29,11 +30,9 @@ public:
     }
     // The outside: a leaf number past the tree's nodes.
     int outside() const { return m_outside; }
-    // The box round the world: the brushes' bounds and a margin.
+    // The box round the world.
     const Box& worldBox() const { return m_box; }
-
-    // The compilers bound the world this far out from its brushes.
-    static constexpr double kMargin = 8;
+    // A portal with no winding was cut away to nothing, and joins no leaves.
 
 private:
     std::vector<Portal> m_portals;

@@ -362,13 +362,103 @@ SpaceTree::SpaceTree(const std::vector<Brush>& brushes) {
     build.run(std::move(pieces));
 }
 
-int SpaceTree::leafAt(const Vec3& point) const {
+int SpaceTree::leafAt(const Vec3& point, OnCut onCut) const {
+    if (onCut == OnCut::Sealing)
+        return descendFrom(kRoot, point);
     int node = kRoot;
     while (!m_nodes[static_cast<std::size_t>(node)].isLeaf()) {
         const Node& n = m_nodes[static_cast<std::size_t>(node)];
-        node = n.children[m_planes[n.plane].signedDistance(point) > 0 ? 0 : 1];
+        const double d = m_planes[n.plane].signedDistance(point);
+        node = n.children[d > 0 || (d == 0 && onCut == OnCut::InFront) ? 0 : 1];
     }
     return node;
+}
+
+int SpaceTree::descendFrom(int node, const Vec3& point) const {
+    while (!m_nodes[static_cast<std::size_t>(node)].isLeaf()) {
+        const Node& n = m_nodes[static_cast<std::size_t>(node)];
+        const double d = m_planes[n.plane].signedDistance(point);
+        if (d == 0) {
+            const int front = descendFrom(n.children[0], point);
+            return m_nodes[static_cast<std::size_t>(front)].solid
+                       ? front
+                       : descendFrom(n.children[1], point);
+        }
+        node = n.children[d > 0 ? 0 : 1];
+    }
+    return node;
+}
+
+} // namespace voidpin
+
+namespace voidpin {
+
+bool SpaceTree::refineLeaf(int leaf, const Box& bounds, std::vector<double> (&at)[3]) {
+    const Node& node = m_nodes[static_cast<std::size_t>(leaf)];
+    if (!node.isLeaf() || node.solid)
+        return false;
+    // Places a unit or more inside the leaf and a unit or more apart: a thinner piece would
+    // give slivers of portals.
+    std::size_t pieces = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        auto& places = at[axis];
+        std::sort(places.begin(), places.end());
+        std::vector<double> kept;
+        for (const double place : places)
+            if (place >= bounds.min[axis] + 1 && place <= bounds.max[axis] - 1 &&
+                (kept.empty() || place - kept.back() >= 1))
+                kept.push_back(place);
+        places = std::move(kept);
+        pieces *= places.size() + 1;
+    }
+    if (pieces == 1)
+        return false;
+    while (pieces > kMostRefinedPieces) {
+        auto& most =
+            *std::max_element(std::begin(at), std::end(at),
+                              [](const auto& a, const auto& b) { return a.size() < b.size(); });
+        std::vector<double> every;
+        for (std::size_t i = 1; i < most.size(); i += 2)
+            every.push_back(most[i]);
+        pieces = pieces / (most.size() + 1) * (every.size() + 1);
+        most = std::move(every);
+    }
+    splitAlong(leaf, at);
+    return true;
+}
+
+void SpaceTree::splitAlong(int node, std::vector<double> (&at)[3]) {
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+        if (at[a].size() > at[axis].size())
+            axis = a;
+    if (at[axis].empty())
+        return;
+    const std::size_t middle = at[axis].size() / 2;
+    Plane plane;
+    plane.normal[axis] = 1;
+    plane.distance = at[axis][middle];
+    const int number = m_planes.find(plane);
+    const int front = static_cast<int>(m_nodes.size());
+    m_nodes.emplace_back();
+    m_nodes.emplace_back();
+    Node& n = m_nodes[static_cast<std::size_t>(node)];
+    n.plane = number;
+    // The plane faces the positive way: its front holds the places beyond it.
+    n.children[(number & 1) ? 1 : 0] = front;
+    n.children[(number & 1) ? 0 : 1] = front + 1;
+    std::vector<double> beyond[3], before[3];
+    for (int a = 0; a < 3; ++a) {
+        if (a == axis) {
+            beyond[a].assign(at[a].begin() + static_cast<long>(middle) + 1, at[a].end());
+            before[a].assign(at[a].begin(), at[a].begin() + static_cast<long>(middle));
+        } else {
+            beyond[a] = at[a];
+            before[a] = at[a];
+        }
+    }
+    splitAlong(front, beyond);
+    splitAlong(front + 1, before);
 }
 
 } // namespace voidpin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/map/FloodRules.h"
 #include "core/map/MapGeometry.h"
 #include "core/map/PlaneSet.h"
 
@@ -30,9 +31,16 @@ public:
     bool hasBrushes() const { return m_hasBrushes; }
     const Box& bounds() const { return m_bounds; }
 
-    // The leaf that holds the point; a point on a cut is behind it, as the compilers place
-    // entities.
-    int leafAt(const Vec3& point) const;
+    // The leaf that holds the point. A point on a cut goes behind it, in front of it, or to
+    // whichever side is solid, by the compiler's rule.
+    int leafAt(const Vec3& point, OnCut onCut = OnCut::Behind) const;
+
+    // Cuts an empty leaf further along planes square to the axes, at the given places that lie
+    // inside its bounds (a grid of at most kMostRefinedPieces pieces). The flood passes
+    // the pieces as it passed the leaf; only where a parting of the space runs can change.
+    // False when no place lies inside.
+    bool refineLeaf(int leaf, const Box& bounds, std::vector<double> (&at)[3]);
+    static constexpr std::size_t kMostRefinedPieces = 512;
 
     // A base winding this large covers the whole of the brushes' world.
     double windingExtent() const { return m_extent; }
@@ -42,6 +50,9 @@ public:
 
 private:
     struct Build;
+    // From the node down, a point on a cut going to the solid side when there is one.
+    int descendFrom(int node, const Vec3& point) const;
+    void splitAlong(int node, std::vector<double> (&at)[3]);
 
     PlaneSet m_planes;
     std::vector<Node> m_nodes;
