@@ -11,6 +11,7 @@ const char* const kMarkUsage =
     "       voidpin-mark [OPTIONS] MAPFILE\n"
     "       voidpin-mark --print [OPTIONS] LEAKFILE\n"
     "       voidpin-mark --locate [LEAKFILE] MAPFILE\n"
+    "       voidpin-mark --check [--trace POINTFILE] MAPFILE\n"
     "Appends to MAPFILE a leak marker: a brush entity, a box centred on the first point\n"
     "of the compiler's leak file LEAKFILE, or with --at hole on the place where the\n"
     "trace leaves the map's sealed inside. Without LEAKFILE, the one beside MAPFILE:\n"
@@ -30,8 +31,17 @@ const char* const kMarkUsage =
     "  --replace      remove the map's earlier markers of the same class and name\n"
     "  --print        write the marker to standard output and touch no map\n"
     "  --locate       print the hole as \"x y z\" and touch no map\n"
+    "  --check        say whether MAPFILE leaks, from the map alone, as its game's\n"
+    "                 compiler would find; for a leak, one line per hole: its centre\n"
+    "                 \"x y z\", its box \"x y z x y z\" and how many entities reach the\n"
+    "                 void through it. Touches no map\n"
+    "  --trace F      with --check, write to F the path from a leaking entity through\n"
+    "                 its hole to the void, one point a line, as a compiler's .pts\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
+    "\n"
+    "Exit status: 0 when done (with --check: the map is sealed), 3 when --check finds\n"
+    "the map leaks, 1 on a failure, 2 on a usage error.\n"
     "\n"
     "What does not seal, for the hole (func_group is the world's in every game):\n"
     "  quake     func_detail and its kin, other brush entities; clip, hint, origin,\n"
@@ -59,6 +69,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--texture", &MarkRequest::texture},       {"--class", &MarkRequest::entityClass},
     {"--name", &MarkRequest::entityName},       {"--size", &MarkRequest::sizeText},
     {"--format", &MarkRequest::faceFormatName}, {"--game", &MarkRequest::gameName},
+    {"--trace", &MarkRequest::tracePath},
 };
 
 FaceFormat faceFormatNamed(const std::string& name) {
@@ -103,6 +114,10 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
         }
         if (argument == "--locate") {
             request.action = MarkRequest::Action::Locate;
+            continue;
+        }
+        if (argument == "--check") {
+            request.action = MarkRequest::Action::Check;
             continue;
         }
         if (argument == "--at" || argument.compare(0, 5, "--at=") == 0) {
@@ -166,6 +181,17 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
         if (files.size() != 1)
             throw UsageError{"--print takes one LEAKFILE"};
         request.leakPath = files[0];
+        return request;
+    }
+    if (!request.tracePath.empty() && request.action != MarkRequest::Action::Check)
+        throw UsageError{"--trace goes with --check"};
+    if (request.action == MarkRequest::Action::Check) {
+        if (files.size() != 1 || IsLeakFileName(files[0]))
+            throw UsageError{"--check takes one MAPFILE"};
+        // The path is written whole over whatever file is named: never over a map.
+        if (IsMapFileName(request.tracePath))
+            throw UsageError{"--trace writes a point file, not a .map: " + request.tracePath};
+        request.mapPath = files[0];
         return request;
     }
     // A leak file alone is a map forgotten, not a map: it would be marked in its own place.

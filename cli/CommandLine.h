@@ -11,7 +11,7 @@ namespace voidpin {
 
 // What the voidpin-mark command line asks for. Option values are taken as bytes, untrimmed.
 struct MarkRequest {
-    enum class Action { Mark, Print, Locate, Help, Version };
+    enum class Action { Mark, Print, Locate, Check, Help, Version };
     Action action = Action::Mark;
     // Where the marker goes: the trace's first point, or the hole the trace leaves through.
     enum class Place { First, Hole };
@@ -32,7 +32,14 @@ struct MarkRequest {
     // map and the trace tell.
     std::optional<Game> game;
     std::string gameName; // the name as given, read into game
+    // --check: where the path from a leaking entity through its hole to the void is written,
+    // one point a line; empty for none.
+    std::string tracePath;
 };
+
+// voidpin-mark's exit status for --check when the map leaks; 0 is sealed, 1 a failure and 2
+// a usage error.
+inline constexpr int kMapLeaksStatus = 3;
 
 // Thrown for words the command line does not take; its what() says which.
 struct UsageError {

@@ -1,10 +1,12 @@
 // voidpin-mark: the marking core for compile scripts.
 #include "cli/CommandLine.h"
 #include "core/error/LeakMarkError.h"
+#include "core/mark/CheckMap.h"
 #include "core/mark/LocateHole.h"
 #include "core/mark/MarkLeak.h"
 #include "core/mark/TraceBeside.h"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -91,6 +93,68 @@ int locateHole(const voidpin::MarkRequest& request) {
     return 0;
 }
 
+std::string wholeUnits(double value) {
+    return std::to_string(static_cast<long long>(std::llround(value)));
+}
+
+// A point as the compilers write a .pts: up to three decimals, trailing zeros dropped.
+std::string pointText(const voidpin::Vec3& p) {
+    std::string text;
+    for (int axis = 0; axis < 3; ++axis) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%.3f", p[axis]);
+        std::string n = number;
+        n.erase(n.find_last_not_of('0') + 1);
+        if (n.back() == '.')
+            n.pop_back();
+        if (n == "-0")
+            n = "0";
+        text += (axis ? " " : "") + n;
+    }
+    return text;
+}
+
+void writeTrace(const std::string& path, const std::vector<voidpin::Vec3>& points) {
+    std::string text;
+    for (const auto& p : points)
+        text += pointText(p) + "\n";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        throw voidpin::LeakMarkError("Cannot create file " + path);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written)
+        throw voidpin::LeakMarkError("Stream write error");
+}
+
+int checkMap(const voidpin::MarkRequest& request) {
+    const voidpin::MapCheck checked = voidpin::CheckMap(request.mapPath, request.game);
+    const voidpin::LeakCheck& check = checked.check;
+    std::string text;
+    if (!check.leaks) {
+        text = "sealed\n";
+    } else {
+        text = "leaks " + std::to_string(check.holes.size()) + "\n";
+        for (const auto& hole : check.holes) {
+            text += wholeUnits(hole.centre.x) + " " + wholeUnits(hole.centre.y) + " " +
+                    wholeUnits(hole.centre.z);
+            for (const auto* corner : {&hole.box.min, &hole.box.max})
+                text += "  " + wholeUnits(corner->x) + " " + wholeUnits(corner->y) + " " +
+                        wholeUnits(corner->z);
+            text += "  " + std::to_string(hole.entities) + "\n";
+        }
+    }
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
+        throw voidpin::LeakMarkError("Stream write error");
+    if (check.noEntityInside)
+        std::fprintf(stderr,
+                     "voidpin-mark: no entity stands in empty space, which the %s compiler "
+                     "counts as a leak\n",
+                     std::string(voidpin::NameOf(checked.game)).c_str());
+    if (!request.tracePath.empty() && !check.path.empty())
+        writeTrace(request.tracePath, check.path);
+    return check.leaks ? voidpin::kMapLeaksStatus : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +182,8 @@ int main(int argc, char** argv) {
             return markMap(request);
         case Action::Locate:
             return locateHole(request);
+        case Action::Check:
+            return checkMap(request);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "voidpin-mark: %s\n", error.what());

@@ -243,6 +243,11 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
          usageError(mark, "--game takes quake, halflife, quake2 or quake3, not 'doom'")},
         {mark, "--format= a.lin b.map", 2, "",
          usageError(mark, "--format takes valve, standard, quake2 or brushdef, not ''")},
+        {mark, "--check a.lin", 2, "", usageError(mark, "--check takes one MAPFILE")},
+        {mark, "--check a.map b.map", 2, "", usageError(mark, "--check takes one MAPFILE")},
+        {mark, "--trace t.pts a.lin b.map", 2, "", usageError(mark, "--trace goes with --check")},
+        {mark, "--check --trace b.MAP a.map", 2, "",
+         usageError(mark, "--trace writes a point file, not a .map: b.MAP")},
     };
 #ifdef VOIDPIN_WINDOW_PATH
     const std::vector<UsageCase> windowCases = {
@@ -355,6 +360,51 @@ TEST_F(HoleCommandTest, GameChoosesWhoseRulesSayWhatSeals) {
     EXPECT_EQ(runMark({"--locate", trace, detail}).err, quake.err);
 }
 
+TEST_F(HoleCommandTest, CheckSaysWhetherTheMapLeaksAndWhereAndTouchesNoMap) {
+    const std::string sealed = m_folder.write(
+        "sealed.map",
+        readBytes(m_room).substr(0, readBytes(m_room).find("}\r\n}\r\n") + 3) +
+            testing::boxBrush(-16, 256, 0, 272, 272, 128) + "}\r\n" +
+            testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 64 64\"\r\n"));
+    const auto quiet = runMark({"--check", sealed});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(textOf(quiet.out), "sealed\n");
+
+    const auto before = FileSnapshot::of(m_room);
+    const std::string path = m_folder.file("path.pts");
+    const auto leaking = runMark({"--check", "--trace", path, m_room});
+    EXPECT_EQ(leaking.exitCode, 3) << leaking.err;
+    EXPECT_EQ(leaking.err, "");
+    // "leaks 1", then the hole: its centre, its box and the entities that reach the void
+    // through it. The north wall is missing: the hole is where it stood, across the room.
+    std::istringstream lines(textOf(leaking.out));
+    std::string word;
+    int count = 0;
+    ASSERT_TRUE(lines >> word >> count) << leaking.out;
+    EXPECT_EQ(word, "leaks");
+    ASSERT_EQ(count, 1);
+    int numbers[10];
+    for (int& n : numbers)
+        ASSERT_TRUE(lines >> n) << leaking.out;
+    EXPECT_FALSE(lines >> word) << leaking.out;
+    EXPECT_GE(numbers[1], 256);
+    EXPECT_LE(numbers[1], 272);
+    EXPECT_EQ(numbers[3], 0); // the box spans the room's width
+    EXPECT_EQ(numbers[6], 256);
+    EXPECT_EQ(numbers[9], 1); // the light
+    EXPECT_EQ(FileSnapshot::of(m_room), before);
+    // The path, as a .pts: from the light, one point a line, out past the missing wall.
+    std::istringstream points(readBytes(path));
+    double x, y, z, lastY = 0;
+    ASSERT_TRUE(points >> x >> y >> z);
+    EXPECT_EQ(x, 128);
+    EXPECT_EQ(y, 64);
+    EXPECT_EQ(z, 64);
+    while (points >> x >> y >> z)
+        lastY = y;
+    EXPECT_GT(lastY, 272);
+}
+
 TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {
     const std::string broken =
         m_folder.write("broken.map", "{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) oops\n}\n}\n");
@@ -369,6 +419,7 @@ TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {
     const FailureCase cases[] = {
         {{"--locate", trace, broken}, broken, "Cannot read map " + broken + " at line 4"},
         {{"--at", "hole", trace, broken}, broken, "Cannot read map " + broken + " at line 4"},
+        {{"--check", broken}, broken, "Cannot read map " + broken + " at line 4"},
         {{"--at", "hole", sealedTrace, m_room},
          m_room,
          "No hole found along the trace in " + sealedTrace},

@@ -129,6 +129,7 @@ TEST(BrushSeals, EachCompilersRuleRowByRow) {
         {Game::Quake, "worldspawn", "", "skip", "", true},
         {Game::Quake, "worldspawn", "", "sky1", "", true},
         {Game::Quake, "worldspawn", "", "{fence", "", true},
+        {Game::Quake, "worldspawn", "", "trigger", "", true}, // a plain texture in the world
         {Game::Quake, "func_detail", "", "WALL", "", false},
         {Game::Quake, "func_detail_wall", "", "WALL", "", false},
         {Game::Quake, "func_detail_fence", "", "WALL", "", false},

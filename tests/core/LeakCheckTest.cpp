@@ -1,0 +1,158 @@
+// The map's own leak check: the verdict a compiler would give, and the holes it lists, on
+// small rooms made for each case.
+#include "core/mark/CheckMap.h"
+
+#include "support/MapText.h"
+#include "support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace voidpin {
+namespace {
+
+using testing::boxBrush;
+using testing::boxBrushIn;
+using testing::entity;
+using testing::ScratchFolder;
+
+const std::string kWorld = "\"classname\" \"worldspawn\"\r\n";
+const std::string kLight = entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
+
+// A room 256 by 256 by 128 inside, walls 16 thick; each case gives its east and north walls.
+std::string room(const std::string& eastWall, const std::string& northWall,
+                 const std::string& entities = kLight, const std::string& more = "") {
+    const std::string world = boxBrush(-16, -16, -16, 272, 272, 0) +   // floor
+                              boxBrush(-16, -16, 128, 272, 272, 144) + // ceiling
+                              boxBrush(-16, 0, 0, 0, 256, 128) +       // west
+                              boxBrush(-16, -16, 0, 272, 0, 128) +     // south
+                              eastWall + northWall;
+    return entity(kWorld, world) + more + entities;
+}
+const std::string kEastWall = boxBrush(256, 0, 0, 272, 256, 128);
+const std::string kNorthWall = boxBrush(-16, 256, 0, 272, 272, 128);
+// The east wall with a window 32 square at y 112..144, z 48..80.
+const std::string kEastWindow =
+    boxBrush(256, 0, 0, 272, 112, 128) + boxBrush(256, 144, 0, 272, 256, 128) +
+    boxBrush(256, 112, 0, 272, 144, 48) + boxBrush(256, 112, 80, 272, 144, 128);
+const Box kWindow{{256, 112, 48}, {272, 144, 80}};
+// The north wall with a door 64 wide and 96 high at x 32..96.
+const std::string kNorthDoor = boxBrush(-16, 256, 0, 32, 272, 128) +
+                               boxBrush(96, 256, 0, 272, 272, 128) +
+                               boxBrush(32, 256, 96, 96, 272, 128);
+const Box kDoor{{32, 256, 0}, {96, 272, 96}};
+
+bool within(const Vec3& p, const Box& box, double slack) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (p[axis] < box.min[axis] - slack || p[axis] > box.max[axis] + slack)
+            return false;
+    return true;
+}
+
+MapCheck check(const std::string& text, std::optional<Game> game = Game::Quake) {
+    const ScratchFolder scratch;
+    return CheckMap(scratch.write("room.map", text), game);
+}
+
+TEST(LeakCheck, GivesTheVerdictAndEachHole) {
+    struct Case {
+        const char* name;
+        std::string map;
+        std::optional<Game> game;
+        std::vector<Box> holes; // none: sealed
+    };
+    const Case cases[] = {
+        {"a sealed room", room(kEastWall, kNorthWall), Game::Quake, {}},
+        {"a window", room(kEastWindow, kNorthWall), Game::Quake, {kWindow}},
+        {"a window and a door", room(kEastWindow, kNorthDoor), Game::Quake, {kWindow, kDoor}},
+        {"a slit one unit wide",
+         room(boxBrush(256, 0, 0, 272, 127, 128) + boxBrush(256, 128, 0, 272, 256, 128),
+              kNorthWall),
+         Game::Quake,
+         {{{256, 127, 0}, {272, 128, 128}}}},
+        // The north wall stops at the east wall's inner face: the corner square beyond meets
+        // the room along an edge only, which no flood passes.
+        {"walls that meet at an edge only",
+         room(kEastWall, boxBrush(-16, 256, 0, 256, 272, 128)),
+         Game::Quake,
+         {}},
+        {"a window behind a func_detail (Quake)",
+         room(kEastWindow, kNorthWall, kLight,
+              entity("\"classname\" \"func_detail\"\r\n", boxBrush(272, 96, 32, 288, 160, 96))),
+         Game::Quake,
+         {kWindow}},
+        {"the same window behind a func_detail (Half-Life, no detail level)",
+         room(kEastWindow, kNorthWall, kLight,
+              entity("\"classname\" \"func_detail\"\r\n", boxBrush(272, 96, 32, 288, 160, 96))),
+         Game::HalfLife,
+         {}},
+        {"the only entity in solid (Quake)",
+         room(kEastWindow, kNorthWall,
+              entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 -8\"\r\n")),
+         Game::Quake,
+         {}},
+        {"an entity at 0 0 0, which ericw-tools does not flood from",
+         room(kEastWindow, kNorthWall,
+              entity("\"classname\" \"info_null\"\r\n\"origin\" \"0 0 0\"\r\n")),
+         Game::Quake,
+         {}},
+    };
+    for (const auto& c : cases) {
+        const MapCheck result = check(c.map, c.game);
+        EXPECT_EQ(result.check.leaks, !c.holes.empty()) << c.name;
+        ASSERT_EQ(result.check.holes.size(), c.holes.size()) << c.name;
+        for (const Box& truth : c.holes) {
+            bool found = false;
+            for (const LeakHole& hole : result.check.holes)
+                found = found || within(hole.centre, truth, 1);
+            EXPECT_TRUE(found) << c.name << ": no hole listed in the opening at " << truth.min.x
+                               << " " << truth.min.y << " " << truth.min.z;
+        }
+        for (const LeakHole& hole : result.check.holes)
+            EXPECT_EQ(hole.entities, 1) << c.name;
+    }
+}
+
+TEST(LeakCheck, ClosingEveryListedHoleSealsTheMap) {
+    const MapCheck before = check(room(kEastWindow, kNorthDoor));
+    ASSERT_EQ(before.check.holes.size(), 2u);
+    std::string patches;
+    for (const LeakHole& hole : before.check.holes) {
+        const auto at = [](double v, double by) { return static_cast<int>(std::lround(v + by)); };
+        patches += boxBrush(at(hole.box.min.x, -2), at(hole.box.min.y, -2), at(hole.box.min.z, -2),
+                            at(hole.box.max.x, 2), at(hole.box.max.y, 2), at(hole.box.max.z, 2));
+    }
+    EXPECT_FALSE(check(room(kEastWindow + patches, kNorthDoor)).check.leaks);
+}
+
+TEST(LeakCheck, TracesTheWayFromTheEntityThroughTheHoleToTheVoid) {
+    const LeakCheck leak = check(room(kEastWindow, kNorthWall)).check;
+    ASSERT_GE(leak.path.size(), 2u);
+    EXPECT_EQ(leak.path.front(), (Vec3{128, 128, 64}));
+    // The last point is on the box round the world: 24 units beyond the brushes for Quake.
+    const Vec3& last = leak.path.back();
+    const bool onTheBox = last.x == 296 || last.x == -40 || last.y == 296 || last.y == -40 ||
+                          last.z == 168 || last.z == -40;
+    EXPECT_TRUE(onTheBox) << last.x << " " << last.y << " " << last.z;
+    bool throughTheWindow = false;
+    for (const Vec3& p : leak.path)
+        throughTheWindow = throughTheWindow || within(p, kWindow, 0);
+    EXPECT_TRUE(throughTheWindow);
+}
+
+TEST(LeakCheck, FollowsEachCompilersRuleForAMapWithNoEntityInside) {
+    const std::string q3Room = entity(
+        kWorld, boxBrushIn(-16, -16, -16, 272, 272, 0, "base/x", " 0 0 0 0.5 0.5 0 0 0") +
+                    boxBrushIn(-16, -16, 128, 272, 272, 144, "base/x", " 0 0 0 0.5 0.5 0 0 0"));
+    // q3map2 counts a map with no entity in empty space as leaking; ericw-tools does not.
+    const MapCheck quake3 = check(q3Room, Game::Quake3);
+    EXPECT_TRUE(quake3.check.leaks);
+    EXPECT_TRUE(quake3.check.noEntityInside);
+    EXPECT_TRUE(quake3.check.holes.empty());
+    EXPECT_FALSE(check(room(kEastWindow, kNorthWall, ""), Game::Quake).check.leaks);
+}
+
+} // namespace
+} // namespace voidpin
