@@ -49,9 +49,15 @@ class FloodedSpace {
 public:
     FloodedSpace(const SpaceTree& tree, const std::vector<FloodStart>& starts,
                  const FloodRules& rules)
-        : m_tree(tree), m_portals(tree, rules.margin), m_outside(m_portals.outside()),
-          m_places(static_cast<std::size_t>(m_outside) + 1) {
-        flood(starts, rules);
+        : m_tree(tree), m_portals(tree, rules.margin), m_starts(starts), m_rules(rules) {
+        flood();
+    }
+
+    // After the tree cut these leaves further: the portals cut among the new leaves, and the
+    // flood made again.
+    void refine(const std::vector<int>& leaves) {
+        m_portals.refine(m_tree, leaves);
+        flood();
     }
 
     const SpacePortals& portals() const { return m_portals; }
@@ -95,14 +101,16 @@ public:
     std::vector<int> leavesRound(const Parting& parting) const;
 
 private:
-    void flood(const std::vector<FloodStart>& starts, const FloodRules& rules);
+    void flood();
     Parting partAt(double ratio, const std::vector<int>& openings,
                    const std::vector<double>& openingArea, const std::vector<double>& volume) const;
 
     const SpaceTree& m_tree;
     SpacePortals m_portals;
-    int m_outside;
-    std::size_t m_places;
+    const std::vector<FloodStart>& m_starts;
+    FloodRules m_rules;
+    static constexpr int m_outside = SpaceTree::kOutside;
+    std::size_t m_places = 0; // the tree's nodes, the outside among them
     std::vector<int> m_entityLeaf;
     std::vector<Vec3> m_entityPoint;
     std::vector<int> m_entitiesIn; // by leaf
@@ -114,7 +122,12 @@ private:
 
 // Floods from every entity in empty space, in the map's order; the first whose flood reaches
 // the outside is the one the compilers name.
-void FloodedSpace::flood(const std::vector<FloodStart>& starts, const FloodRules& rules) {
+void FloodedSpace::flood() {
+    const std::vector<FloodStart>& starts = m_starts;
+    const FloodRules& rules = m_rules;
+    m_places = m_tree.nodes().size();
+    m_leakingStart = -1;
+    m_entitiesInEmptySpace = 0;
     m_entityLeaf.assign(starts.size(), -1);
     m_entityPoint.resize(starts.size());
     m_entitiesIn.assign(m_places, 0);
@@ -199,15 +212,15 @@ Parting FloodedSpace::partAt(double ratio, const std::vector<int>& openings,
                              const std::vector<double>& openingArea,
                              const std::vector<double>& volume) const {
     constexpr double kScale = 16; // widths in sixteenths of a square unit
-    const int source = m_outside + 1;
-    MinCut network(m_outside + 2);
+    const int source = static_cast<int>(m_places);
+    MinCut network(source + 1);
     for (std::size_t o = 0; o < openings.size(); ++o) {
         const auto& portal = m_portals.portals()[static_cast<std::size_t>(openings[o])];
         network.join(portal.leaves[0], portal.leaves[1],
                      std::max<std::int64_t>(1, std::llround(openingArea[o] * kScale)));
     }
-    for (std::size_t leaf = 0; leaf + 1 < m_places; ++leaf) {
-        if (!inLeak(static_cast<int>(leaf)))
+    for (std::size_t leaf = 0; leaf < m_places; ++leaf) {
+        if (!inLeak(static_cast<int>(leaf)) || static_cast<int>(leaf) == m_outside)
             continue;
         if (m_entitiesIn[leaf] > 0)
             network.lead(source, static_cast<int>(leaf), MinCut::kUnbounded);
@@ -350,6 +363,7 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
     LeakCheck check;
     SpaceTree tree(sealingBrushes);
     auto space = std::make_unique<FloodedSpace>(tree, starts, rules);
+
     check.entitiesInEmptySpace = space->entitiesInEmptySpace();
     if (!space->leaks()) {
         check.noEntityInside = check.entitiesInEmptySpace == 0 && rules.emptyMapLeaks;
@@ -364,23 +378,28 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
     // it: the leaves round the parting are cut again where their neighbours change, so the
     // parting can pass through them there, and the parting is found again.
     Parting parting = space->part();
+    space->holes(parting, check.holes);
+
     for (int round = 0; round < kRefinements; ++round) {
-        bool refined = false;
+        std::vector<int> refined;
         for (const int leaf : space->leavesRound(parting)) {
             Box box;
             std::vector<double> at[3];
             neighbourChanges(space->portals(), leaf, box, at);
-            refined = tree.refineLeaf(leaf, box, at) || refined;
+            if (tree.refineLeaf(leaf, box, at))
+                refined.push_back(leaf);
         }
-        if (!refined)
+        if (refined.empty())
             break;
-        auto finer = std::make_unique<FloodedSpace>(tree, starts, rules);
-        if (!finer->leaks())
-            break; // a sliver of a portal lost in the finer cutting: keep the coarser parting
-        space = std::move(finer);
+        space->refine(refined);
+
+        if (!space->leaks())
+            break; // a sliver of a portal lost in the finer cutting: keep the coarser holes
         parting = space->part();
+        check.holes.clear();
+        space->holes(parting, check.holes);
     }
-    space->holes(parting, check.holes);
+
     std::stable_sort(
         check.holes.begin(), check.holes.end(), [](const LeakHole& a, const LeakHole& b) {
             return a.entities != b.entities ? a.entities > b.entities : a.area > b.area;

@@ -13,21 +13,11 @@ Plane turned(const Plane& plane) {
     return Plane{plane.normal * -1.0, -plane.distance};
 }
 
-void forget(std::vector<int>& list, int portal) {
-    const auto at = std::find(list.begin(), list.end(), portal);
-    if (at != list.end()) {
-        *at = list.back();
-        list.pop_back();
-    }
-}
-
 } // namespace
 
 SpacePortals::SpacePortals(const SpaceTree& tree, double margin) {
-    const auto& nodes = tree.nodes();
-    const PlaneSet& planes = tree.planes();
-    m_outside = static_cast<int>(nodes.size());
-    m_byLeaf.resize(nodes.size() + 1);
+    m_byLeaf.resize(tree.nodes().size());
+    m_portals.reserve(tree.nodes().size() * 3);
     const double extent = tree.windingExtent();
 
     // The box's six sides face out: the outside in front, the whole tree behind.
@@ -51,14 +41,34 @@ SpacePortals::SpacePortals(const SpaceTree& tree, double margin) {
             if (j != i)
                 winding = ClipBehind(winding, sides[j], kCutTolerance);
         const int number = static_cast<int>(m_portals.size());
-        m_portals.push_back(Portal{sides[i], {m_outside, SpaceTree::kRoot}, std::move(winding)});
-        m_byLeaf[static_cast<std::size_t>(m_outside)].push_back(number);
+        m_portals.push_back(Portal{sides[i], {outside(), SpaceTree::kRoot}, std::move(winding)});
+        m_byLeaf[static_cast<std::size_t>(outside())].push_back(number);
         m_byLeaf[SpaceTree::kRoot].push_back(number);
     }
 
-    // Down the tree: each node's plane, clipped to the node's space, is a portal between its
-    // children, and the portals round the node are cut between them.
-    std::vector<int> stack{SpaceTree::kRoot};
+    cutDown(tree, SpaceTree::kRoot);
+    for (std::size_t leaf = 0; leaf < m_byLeaf.size(); ++leaf)
+        dropStale(m_byLeaf[leaf], static_cast<int>(leaf));
+}
+
+void SpacePortals::refine(const SpaceTree& tree, const std::vector<int>& leaves) {
+    m_byLeaf.resize(tree.nodes().size());
+    for (const int leaf : leaves)
+        cutDown(tree, leaf);
+    for (std::size_t node = 0; node < m_byLeaf.size(); ++node)
+        dropStale(m_byLeaf[node], static_cast<int>(node));
+}
+
+void SpacePortals::dropStale(std::vector<int>& list, int leaf) const {
+    list.erase(std::remove_if(list.begin(), list.end(), [&](int p) { return !joins(p, leaf); }),
+               list.end());
+}
+
+void SpacePortals::cutDown(const SpaceTree& tree, int from) {
+    const auto& nodes = tree.nodes();
+    const PlaneSet& planes = tree.planes();
+    const double extent = tree.windingExtent();
+    std::vector<int> stack{from};
     while (!stack.empty()) {
         const int node = stack.back();
         stack.pop_back();
@@ -66,8 +76,11 @@ SpacePortals::SpacePortals(const SpaceTree& tree, double margin) {
         if (n.isLeaf())
             continue;
         const Plane& plane = planes[n.plane];
+        // A node's list may still name portals that were cut away or moved on to its
+        // children's side since: those are passed over here.
         std::vector<int> round = std::move(m_byLeaf[static_cast<std::size_t>(node)]);
         m_byLeaf[static_cast<std::size_t>(node)].clear();
+        dropStale(round, node);
 
         Winding winding = BaseWinding(plane, extent);
         for (const int p : round) {
@@ -89,7 +102,6 @@ SpacePortals::SpacePortals(const SpaceTree& tree, double margin) {
         for (const int p : round) {
             const int side = m_portals[static_cast<std::size_t>(p)].leaves[0] == node ? 0 : 1;
             const int other = m_portals[static_cast<std::size_t>(p)].leaves[1 - side];
-            forget(m_byLeaf[static_cast<std::size_t>(other)], p);
             Winding pieces[2];
             SplitWinding(m_portals[static_cast<std::size_t>(p)].winding, plane, kCutTolerance,
                          pieces[0], pieces[1]);
@@ -102,14 +114,16 @@ SpacePortals::SpacePortals(const SpaceTree& tree, double margin) {
                 int number = p;
                 if (!first) {
                     number = static_cast<int>(m_portals.size());
-                    m_portals.push_back(m_portals[static_cast<std::size_t>(p)]);
+                    const Portal& cut = m_portals[static_cast<std::size_t>(p)];
+                    m_portals.push_back(Portal{cut.plane, {cut.leaves[0], cut.leaves[1]}, {}});
                 }
                 first = false;
                 Portal& portal = m_portals[static_cast<std::size_t>(number)];
                 portal.winding = std::move(pieces[child]);
                 portal.leaves[side] = n.children[child];
                 m_byLeaf[static_cast<std::size_t>(n.children[child])].push_back(number);
-                m_byLeaf[static_cast<std::size_t>(other)].push_back(number);
+                if (number != p) // the other leaf's list names p already
+                    m_byLeaf[static_cast<std::size_t>(other)].push_back(number);
             }
             if (first)
                 m_portals[static_cast<std::size_t>(p)].winding.clear(); // a sliver: gone
@@ -117,6 +131,11 @@ SpacePortals::SpacePortals(const SpaceTree& tree, double margin) {
         stack.push_back(n.children[1]);
         stack.push_back(n.children[0]);
     }
+}
+
+bool SpacePortals::joins(int portal, int leaf) const {
+    const Portal& p = m_portals[static_cast<std::size_t>(portal)];
+    return !p.winding.empty() && (p.leaves[0] == leaf || p.leaves[1] == leaf);
 }
 
 } // namespace voidpin

@@ -28,16 +28,24 @@ public:
     const std::vector<int>& portalsOf(int leaf) const {
         return m_byLeaf[static_cast<std::size_t>(leaf)];
     }
-    // The outside: a leaf number past the tree's nodes.
-    int outside() const { return m_outside; }
+    // The outside.
+    static constexpr int outside() { return SpaceTree::kOutside; }
     // The box round the world.
     const Box& worldBox() const { return m_box; }
+
+    // After the tree cut these leaves further: their portals cut among the new leaves.
+    void refine(const SpaceTree& tree, const std::vector<int>& leaves);
     // A portal with no winding was cut away to nothing, and joins no leaves.
 
 private:
+    bool joins(int portal, int leaf) const;
+    // Down the tree from the node: each node's plane, clipped to the node's space, is a
+    // portal between its children, and the portals round the node are cut between them.
+    void cutDown(const SpaceTree& tree, int from);
+    void dropStale(std::vector<int>& list, int leaf) const;
+
     std::vector<Portal> m_portals;
     std::vector<std::vector<int>> m_byLeaf;
-    int m_outside = 0;
     Box m_box;
 };
 

@@ -69,6 +69,7 @@ bool isWhole(const Piece& piece) {
 
 struct SpaceTree::Build {
     SpaceTree& tree;
+    static constexpr std::size_t kCountedPieces = 2048;
     std::size_t piecesMade = 0;
 
     struct Work {
@@ -218,27 +219,40 @@ struct SpaceTree::Build {
     // The cut that splits fewest pieces, keeps the two sides nearest in size and lies along
     // most faces, one along an axis when it does about as well: the compilers' choice, in
     // time that grows with the pieces as n log n for the cuts along an axis.
+    // Counts of the faces on each plane, kept between nodes and cleared after each use.
+    std::vector<int> facingCount;
+    std::vector<int> touched;
+
     int chooseCut(const std::vector<Piece>& pieces) {
-        std::vector<int> faces;
+        if (facingCount.size() < tree.m_planes.size())
+            facingCount.resize(tree.m_planes.size(), 0);
         for (const Piece& piece : pieces)
             for (const Side& side : piece.sides)
-                if (!side.onNode)
-                    faces.push_back(side.plane & ~1);
-        std::sort(faces.begin(), faces.end());
+                if (!side.onNode) {
+                    const int plane = side.plane & ~1;
+                    if (facingCount[static_cast<std::size_t>(plane)]++ == 0)
+                        touched.push_back(plane);
+                }
+        std::sort(touched.begin(), touched.end());
         std::vector<Candidate> axial, slanted;
-        for (std::size_t i = 0; i < faces.size();) {
-            std::size_t j = i;
-            while (j < faces.size() && faces[j] == faces[i])
-                ++j;
-            Candidate candidate{faces[i], static_cast<int>(j - i)};
-            (tree.m_planes.axisOf(faces[i]) < 3 ? axial : slanted).push_back(candidate);
-            i = j;
+        for (const int plane : touched) {
+            Candidate candidate{plane, facingCount[static_cast<std::size_t>(plane)]};
+            facingCount[static_cast<std::size_t>(plane)] = 0;
+            (tree.m_planes.axisOf(plane) < 3 ? axial : slanted).push_back(candidate);
         }
+        touched.clear();
 
+        // In a crowded node the sides are counted on an even spread of its pieces, scaled
+        // up: the choice differs little, and the time stays near-linear in the pieces.
         const long n = static_cast<long>(pieces.size());
+        const std::size_t spread =
+            pieces.size() > kCountedPieces ? pieces.size() / kCountedPieces : 1;
+        const long counted = static_cast<long>((pieces.size() + spread - 1) / spread);
         long best = 0;
         int chosen = -1;
         const auto weigh = [&](const Candidate& c, long front, long back, long bonus) {
+            front = front * n / counted;
+            back = back * n / counted;
             const long splits = std::max(0L, n - front - back);
             const long value = 5L * c.facing - 5L * splits - std::labs(front - back) + bonus;
             if (chosen < 0 || value > best) {
@@ -250,11 +264,11 @@ struct SpaceTree::Build {
         if (!axial.empty()) {
             std::vector<double> lows[3], highs[3];
             for (int axis = 0; axis < 3; ++axis) {
-                lows[axis].reserve(pieces.size());
-                highs[axis].reserve(pieces.size());
-                for (const Piece& piece : pieces) {
-                    lows[axis].push_back(piece.bounds.min[axis]);
-                    highs[axis].push_back(piece.bounds.max[axis]);
+                lows[axis].reserve(static_cast<std::size_t>(counted));
+                highs[axis].reserve(static_cast<std::size_t>(counted));
+                for (std::size_t i = 0; i < pieces.size(); i += spread) {
+                    lows[axis].push_back(pieces[i].bounds.min[axis]);
+                    highs[axis].push_back(pieces[i].bounds.max[axis]);
                 }
                 std::sort(lows[axis].begin(), lows[axis].end());
                 std::sort(highs[axis].begin(), highs[axis].end());
@@ -276,12 +290,12 @@ struct SpaceTree::Build {
         // of them only, enough to choose well in bounded time.
         constexpr long kWeighings = 400'000;
         const std::size_t most =
-            std::max<std::size_t>(8, static_cast<std::size_t>(kWeighings / std::max(1L, n)));
+            std::max<std::size_t>(8, static_cast<std::size_t>(kWeighings / std::max(1L, counted)));
         const std::size_t stride = slanted.size() > most ? slanted.size() / most : 1;
         for (std::size_t i = 0; i < slanted.size(); i += stride) {
             long front = 0, back = 0;
-            for (const Piece& piece : pieces) {
-                const int side = sideOf(piece, slanted[i].plane);
+            for (std::size_t p = 0; p < pieces.size(); p += spread) {
+                const int side = sideOf(pieces[p], slanted[i].plane);
                 front += side > 0;
                 back += side < 0;
             }
@@ -292,7 +306,6 @@ struct SpaceTree::Build {
 
     void run(std::vector<Piece> all) {
         std::vector<Work> stack;
-        tree.m_nodes.emplace_back();
         stack.push_back(Work{kRoot, std::move(all)});
         while (!stack.empty()) {
             Work work = std::move(stack.back());
@@ -349,7 +362,8 @@ SpaceTree::SpaceTree(const std::vector<Brush>& brushes) {
     // corners far outside.
     m_extent = 4 * (farthest + 1024);
 
-    Build build{*this};
+    m_nodes.resize(2); // the root and the outside
+    Build build{*this, 0, {}, {}};
     std::vector<Piece> pieces;
     pieces.reserve(brushes.size());
     for (const Brush& brush : brushes) {

@@ -27,6 +27,8 @@ public:
     const PlaneSet& planes() const { return m_planes; }
     const std::vector<Node>& nodes() const { return m_nodes; }
     static constexpr int kRoot = 0;
+    // The void beyond the box round the world: a node of its own, in no place in the tree.
+    static constexpr int kOutside = 1;
     // The bounds of the brushes; no brush, no bounds.
     bool hasBrushes() const { return m_hasBrushes; }
     const Box& bounds() const { return m_bounds; }
