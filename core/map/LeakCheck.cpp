@@ -335,6 +335,11 @@ void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) c
         for (const int number : partsOfHole[h])
             hole.entities += partEntities[static_cast<std::size_t>(number)];
     }
+    // Openings that close in only space no entity stands in are no hole of the leak: the
+    // parting took them for the room they close in.
+    holes.erase(std::remove_if(holes.begin() + static_cast<long>(first), holes.end(),
+                               [](const LeakHole& hole) { return hole.entities == 0; }),
+                holes.end());
 }
 
 // Where a leaf's neighbours change along each axis: the corners of its portals. A hole that a

@@ -79,7 +79,7 @@ struct SpaceTree::Build {
 
     void countPiece() {
         if (++piecesMade > kMostPieces)
-            throw LeakMarkError("The map's brushes cut space into too many pieces to check");
+            throw LeakMarkError("its brushes cut space into too many pieces");
     }
 
     bool pieceOf(const Brush& brush, Piece& piece) {
@@ -334,7 +334,7 @@ struct SpaceTree::Build {
             tree.m_nodes.emplace_back();
             tree.m_nodes.emplace_back();
             if (tree.m_nodes.size() > kMostPieces)
-                throw LeakMarkError("The map's brushes cut space into too many pieces to check");
+                throw LeakMarkError("its brushes cut space into too many pieces");
             Node& node = tree.m_nodes[static_cast<std::size_t>(work.node)];
             node.plane = number;
             node.children[0] = children[0];

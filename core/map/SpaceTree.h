@@ -20,8 +20,8 @@ public:
         bool isLeaf() const { return plane < 0; }
     };
 
-    // Throws LeakMarkError "The map's brushes cut space into too many pieces to check" when
-    // the brushes would cut space into more pieces than a map of any size needs.
+    // Throws LeakMarkError "its brushes cut space into too many pieces" when the brushes
+    // would cut space into more pieces than a map of any size needs.
     explicit SpaceTree(const std::vector<Brush>& brushes);
 
     const PlaneSet& planes() const { return m_planes; }
@@ -48,7 +48,7 @@ public:
     double windingExtent() const { return m_extent; }
 
     // Beyond this many pieces the brushes are taken for a map no editor makes.
-    static constexpr std::size_t kMostPieces = 8'000'000;
+    static constexpr std::size_t kMostPieces = 3'000'000;
 
 private:
     struct Build;

@@ -1,5 +1,6 @@
 #include "core/mark/CheckMap.h"
 
+#include "core/error/LeakMarkError.h"
 #include "core/map/FloodRules.h"
 #include "core/map/MapReader.h"
 

@@ -3,6 +3,7 @@
 #include "core/map/Game.h"
 #include "core/map/LeakCheck.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -15,9 +16,14 @@ struct MapCheck {
     Game game = Game::Quake;
 };
 
+// More brushes than any map an editor makes; checking them would take more memory than a
+// designer's machine should give.
+inline constexpr std::size_t kMostCheckedBrushes = 250'000;
+
 // Reads the map and checks it by the given game's compiler's rules; unset, by those of the
-// game the map tells. Throws LeakMarkError with the reader's message, or when the map's
-// brushes cut space into too many pieces to check.
+// game the map tells. Throws LeakMarkError with the reader's message, or "Cannot check map
+// %s: ..." when it has more than kMostCheckedBrushes that seal or they cut space into too
+// many pieces.
 MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game = std::nullopt,
                   std::optional<Game> traceCompilerGame = std::nullopt);
 

@@ -1,9 +1,13 @@
 // The map file, from any bytes: reading it either gives brushes whose bounds hold their
-// corners, or refuses the file naming it and a line of it; and the hole search on what was
-// read either gives a point of finite coordinates or says it found no hole. Nothing else
-// may come out of either, and neither may crash.
+// corners, or refuses the file naming it and a line of it; the leak check on what was read
+// either gives a verdict (a leak with its holes at finite points and a path from an entity,
+// or sealed) or says the brushes cut space into too many pieces; and the hole search either
+// gives a point of finite coordinates or says it found no hole. Nothing else may come out
+// of any of them, and none may crash.
 #include "core/error/LeakMarkError.h"
 #include "core/map/FindHole.h"
+#include "core/map/FloodRules.h"
+#include "core/map/LeakCheck.h"
 #include "core/map/MapReader.h"
 
 #include "FuzzCheck.h"
@@ -55,6 +59,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& brush : map.sealingBrushes)
         for (int axis = 0; axis < 3; ++axis)
             FUZZ_CHECK(brush.bounds.min[axis] < brush.bounds.max[axis], "a brush has volume");
+
+    try {
+        const voidpin::LeakCheck check =
+            voidpin::CheckLeaks(map.sealingBrushes, voidpin::FloodStarts(map.entities, map.game),
+                                voidpin::FloodRulesOf(map.game));
+        if (check.leaks && !check.noEntityInside) {
+            FUZZ_CHECK(!check.holes.empty(), "a leak has a hole");
+            FUZZ_CHECK(check.path.size() >= 2, "a leak has a path from its entity to the void");
+        } else {
+            FUZZ_CHECK(check.holes.empty() && check.path.empty(), "a sealed map has no hole");
+        }
+        for (const auto& hole : check.holes)
+            FUZZ_CHECK(std::isfinite(hole.centre.x) && std::isfinite(hole.centre.y) &&
+                           std::isfinite(hole.centre.z) && hole.entities >= 1,
+                       "a hole is a point of the map that entities reach the void through");
+    } catch (const voidpin::LeakMarkError& error) {
+        FUZZ_CHECK(std::string(error.what()) == "its brushes cut space into too many pieces",
+                   "the check fails only for a map too finely cut");
+    } catch (...) {
+        FUZZ_CHECK(false, "CheckLeaks throws nothing but LeakMarkError");
+    }
 
     try {
         const voidpin::Vec3 hole =
