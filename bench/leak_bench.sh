@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Scores voidpin-mark --locate on the four shared leak benches (box rooms, Quake 2 and 3
-# traces, brushes that do not seal, real maps), a hit being a point inside the hole's box
-# grown by 16 units on every side. Prints hits per set, game and trace beside the trace's
-# first point, and the slowest answer.
+# Scores voidpin-mark --locate on the four leak benches (box rooms, Quake 2 and 3 traces,
+# brushes that do not seal, real maps), a hit being a point inside the hole's box grown by 16
+# units on every side. Prints hits per set, game and trace beside the trace's first point, and
+# the slowest answer. The sets are the project's, bench/data/, unpacked under build/bench-data
+# (or VOIDPIN_BENCH_DATA) the first time and whenever an archive changes (bench/bench_data.py).
 #   bash bench/leak_bench.sh [--check] [--misses] [--serial] [--sets=A,B] [--big]
 #     --check  exit 1 when a set scores below the figures reached (bench/score_leak_benches.py)
 #     --misses name every miss
@@ -23,18 +24,12 @@ for argument in "$@"; do
     esac
 done
 
-shared=${VOIDPIN_SHARED:-../shared}
 mark=${VOIDPIN_MARK:-build/bin/voidpin-mark}
 if [ ! -x "$mark" ]; then
     cmake --preset dev >/dev/null
     cmake --build --preset dev -j"$(nproc)" --target voidpin-mark >/dev/null
 fi
-if [ ! -f "$shared/leak-bench/truth.json" ]; then
-    echo "leak_bench: no bench at $shared/leak-bench" >&2
-    exit 1
-fi
-
-python3 bench/score_leak_benches.py "$mark" "$shared" "${score[@]}"
+python3 bench/score_leak_benches.py "$mark" "${score[@]}"
 
 if [ "$big" = 1 ]; then
     # On the same disk as the project, not in a memory-backed /tmp.

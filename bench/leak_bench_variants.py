@@ -12,8 +12,9 @@ import subprocess
 import sys
 import tempfile
 
+import bench_data
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BENCH = os.path.join(ROOT, "..", "shared", "leak-bench")
 MARK = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "bin", "voidpin-mark")
 
 # name: (3x3 matrix, offset); a matrix with a negative determinant mirrors.
@@ -72,7 +73,8 @@ def transform_trace(source, matrix, offset):
 
 
 def main():
-    truth = json.load(open(os.path.join(BENCH, "truth.json")))
+    bench = bench_data.set_folder("leak-bench")
+    truth = json.load(open(os.path.join(bench, "truth.json")))
     total_hits = total = 0
     with tempfile.TemporaryDirectory() as work:
         for name, (matrix, offset) in VARIANTS.items():
@@ -85,7 +87,7 @@ def main():
                 corners = [apply(matrix, offset, facts["hole"][k]) for k in ("min", "max")]
                 low = [min(c[i] for c in corners) for i in range(3)]
                 high = [max(c[i] for c in corners) for i in range(3)]
-                source = open(os.path.join(BENCH, "cases", case, case + ".map"), newline="").read()
+                source = open(os.path.join(bench, "cases", case, case + ".map"), newline="").read()
                 map_path = os.path.join(work, case + ".map")
                 with open(map_path, "w", newline="") as f:
                     f.write(transform_map(source, matrix, offset, det < 0))
@@ -93,7 +95,7 @@ def main():
                                    ("hl-pts", "hl/%s.pts")):
                     trace_path = os.path.join(work, case + "." + trace)
                     with open(trace_path, "w") as f:
-                        f.write(transform_trace(open(os.path.join(BENCH, "cases", case, rel % case)).read(),
+                        f.write(transform_trace(open(os.path.join(bench, "cases", case, rel % case)).read(),
                                                 matrix, offset))
                     run = subprocess.run([MARK, "--locate", trace_path, map_path],
                                          capture_output=True, text=True)

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Scores voidpin-mark --locate on the shared leak benches, real compiler traces of maps whose
-hole is known: a hit is a point inside the hole's box grown by 16 units on every side. Prints
-hits per set, game and trace beside the trace's first point, and the slowest answer.
+"""Scores voidpin-mark --locate on the leak benches, real compiler traces of maps whose hole is
+known: a hit is a point inside the hole's box grown by 16 units on every side. Prints hits per
+set, game and trace beside the trace's first point, and the slowest answer. The sets are the
+project's (bench/data/), unpacked under build/ by bench_data.py.
 
-    score_leak_benches.py MARK SHARED [--check] [--misses] [--serial] [--sets=A,B]
+    score_leak_benches.py MARK [--check] [--misses] [--serial] [--sets=A,B]
 
 --serial runs one answer at a time, for timings that mean something.
 """
@@ -13,6 +14,8 @@ import subprocess
 import sys
 import time
 from concurrent.futures import ThreadPoolExecutor
+
+import bench_data
 
 GROWN = 16
 
@@ -37,9 +40,9 @@ GAME_OF_TRACE = {"quake": "quake", "hl-lin": "halflife", "hl-pts": "halflife", "
 GAME_OF_KIND = {"real_quake1": "quake", "real_halflife": "halflife", "real_quake3": "quake3"}
 
 
-def answers_wanted(shared, name, truth):
+def answers_wanted(folder, name, truth):
     """(case id, game, trace name, trace path, map path) for every answer the set scores."""
-    cases = os.path.join(shared, name, "cases")
+    cases = os.path.join(folder, "cases")
     for case_id, case in sorted(truth.items()):
         if name == "leak-bench-real":
             for trace in case["traces"]:
@@ -88,17 +91,16 @@ def main():
     unknown = [name for name in sets if name not in LEAST_HITS]
     if unknown:
         sys.exit(f"score_leak_benches: no set named {', '.join(unknown)}")
-    mark, shared = arguments
+    if len(arguments) != 1:
+        sys.exit("usage: score_leak_benches.py MARK [--check] [--misses] [--serial] [--sets=A,B]")
+    mark = arguments[0]
     failed = False
     slowest = (0.0, "")
     for name in sets:
-        truth_path = os.path.join(shared, name, "truth.json")
-        if not os.path.exists(truth_path):
-            print(f"{name}: not there, skipped")
-            continue
-        with open(truth_path) as file:
+        folder = bench_data.set_folder(name)
+        with open(os.path.join(folder, "truth.json")) as file:
             truth = json.load(file)
-        wanted = list(answers_wanted(shared, name, truth))
+        wanted = list(answers_wanted(folder, name, truth))
         with ThreadPoolExecutor(max_workers=workers) as pool:
             results = list(pool.map(lambda w: locate(mark, w[3], w[4]), wanted))
         groups = {}

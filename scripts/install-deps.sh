@@ -11,6 +11,8 @@ packages=(
     # tests: file faults, another user, extended attributes and ACLs, a display with a window
     # manager, pointer input, screenshots
     e2fsprogs util-linux mount time bc attr acl xvfb openbox xdotool x11-utils imagemagick
+    # the benches' maps and traces, kept as .tar.xz archives
+    tar xz-utils
     # tests: files dropped on the window by an X drag-and-drop source
     python3 python3-xlib
     # fuzzing the readers: clang with its libFuzzer and sanitizer runtimes

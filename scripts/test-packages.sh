@@ -141,7 +141,7 @@ done
 [ "$failures" = "$before" ] && pass "bash completion"
 
 # --- Installed with apt, as a user would --------------------------------------------------
-leak=../shared/leak-bench/cases/leak01/hl/leak01.lin
+leak=$(python3 bench/bench_data.py leak-bench)/cases/leak01/hl/leak01.lin
 [ -f "$leak" ] || fail "no leak file at $leak"
 # A package left by a run that was stopped half way is replaced, and removed with the rest.
 if dpkg-query -W -f='${Status}' voidpin 2>/dev/null | grep -q 'install ok installed'; then

@@ -147,7 +147,7 @@ TEST(Drops, ChooseTheLeakFileAndTheMapFile) {
     }
 }
 
-// The leak bench beside the repository, as a Windows path.
+// The leak bench (unpacked in the build folder), as a Windows path.
 std::string benchFolder() {
     char full[MAX_PATH] = {};
     GetFullPathNameA(VOIDPIN_LEAK_BENCH, MAX_PATH, full, nullptr);

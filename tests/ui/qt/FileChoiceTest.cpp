@@ -47,7 +47,7 @@ private:
     QTemporaryDir m_folder;
 };
 
-// The traces of the leak bench beside the repository, per case folder.
+// The traces of the leak bench (unpacked in the build folder), per case folder.
 QStringList benchCaseFolders() {
     const QDir cases(QDir::cleanPath(QStringLiteral(VOIDPIN_LEAK_BENCH "/cases")));
     QStringList folders;
