@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the packages (scripts/package.sh) and checks them as a user's system would: the
 # desktop entry, the AppStream metainfo, the manual pages and the bash completion with the
-# tools that read them, the .deb with lintian and by installing it with apt-get and running
-# the programs from /usr/bin (removed again afterwards, whatever happens), and the Windows zip
-# by its listing and by running voidpin-mark.exe from it under Wine.
+# tools that read them, the README and the manual with the links between them, the .deb with
+# lintian and by installing it with apt-get and running the programs from /usr/bin (removed
+# again afterwards, whatever happens), and the Windows zip by its listing and by running
+# voidpin-mark.exe from it under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,21 @@ fail() {
 }
 pass() {
     echo "ok: $*"
+}
+
+# The files the links of an installed document point to that are not beside it (web
+# addresses and the document's own headings aside); prints nothing when there are none.
+missing_links() { # missing_links FOLDER DOCUMENT
+    local target
+    while read -r target; do
+        [ -e "$1/${target%%#*}" ] || printf ' %s' "$target"
+    done < <(grep -o '](\([^)]*\))' "$1/$2" | sed 's/^](//; s/)$//' | tr -d '\r' |
+        grep -v -e '^[a-z]*:' -e '^#' || true)
+}
+# An installed document is its source with the links changed, line for line.
+same_document() { # same_document SOURCE INSTALLED
+    [ "$(wc -l <"$1")" = "$(wc -l <"$2")" ] &&
+        [ "$(head -n1 "$1")" = "$(head -n1 "$2" | tr -d '\r')" ]
 }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/voidpin-packages.XXXXXX")
@@ -63,7 +79,8 @@ expected_files=(
     usr/share/mime/packages/voidpin.xml usr/share/icons/hicolor/scalable/apps/voidpin.svg
     usr/share/man/man1/voidpin.1.gz usr/share/man/man1/voidpin-mark.1.gz
     usr/share/bash-completion/completions/voidpin-mark
-    usr/share/doc/voidpin/README.md usr/share/doc/voidpin/LICENSE
+    usr/share/doc/voidpin/README.md usr/share/doc/voidpin/manual.md
+    usr/share/doc/voidpin/window.png usr/share/doc/voidpin/LICENSE
     usr/share/doc/voidpin/copyright usr/share/doc/voidpin/changelog.gz
 )
 before=$failures
@@ -82,6 +99,20 @@ differing=$(compare -metric AE "$root/usr/share/icons/hicolor/32x32/apps/voidpin
     ui/win32/voidpin.ico null: 2>&1 || true)
 [ "$differing" = 0 ] && pass "icon matches ui/win32/voidpin.ico" ||
     fail "the 32 px icon differs from ui/win32/voidpin.ico in $differing pixels"
+
+# The README's links reach the manual and the window's picture beside it, and the manual's
+# the README.
+doc=$root/usr/share/doc/voidpin
+if same_document docs/manual.md "$doc/manual.md" && grep -q '](manual.md)' "$doc/README.md"; then
+    pass "the README points to the manual, /usr/share/doc/voidpin/manual.md"
+else
+    fail "the installed README does not point to the manual beside it"
+fi
+for document in README.md manual.md; do
+    missing=$(missing_links "$doc" "$document")
+    [ -z "$missing" ] && pass "the links of $document lead to files beside it" ||
+        fail "the installed $document links to what is not beside it:$missing"
+done
 
 # --- What reads the data files ------------------------------------------------------------
 # Clean means silent: desktop-file-validate exits 0 even with hints.
@@ -174,6 +205,8 @@ fi
         pass "desktop entry opens maps" || fail "mimeinfo.cache does not offer $app_id.desktop"
     [ "$(man -w voidpin-mark)" = /usr/share/man/man1/voidpin-mark.1.gz ] &&
         pass "man voidpin-mark" || fail "man -w voidpin-mark: $(man -w voidpin-mark 2>&1)"
+    dpkg -L voidpin | grep -qx /usr/share/doc/voidpin/manual.md &&
+        pass "dpkg -L voidpin lists the manual" || fail "dpkg -L voidpin lacks the manual"
 
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq voidpin >"$scratch/apt.log" 2>&1 ||
         fail "apt-get remove voidpin: $(cat "$scratch/apt.log")"
@@ -184,12 +217,24 @@ fi
 
 # --- The Windows zip ---------------------------------------------------------------------
 top=voidpin-$version-win64
-listing=$(unzip -Z1 "$zip" | grep -v '/$' | sort | paste -sd ' ')
-expected="$top/LICENSE.txt $top/README.txt $top/voidpin-mark.exe $top/voidpin.exe"
+listing=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort | paste -sd ' ')
+expected="$top/LICENSE.txt $top/README.txt $top/manual.txt $top/voidpin-mark.exe $top/voidpin.exe"
+expected+=" $top/window.png"
 [ "$listing" = "$expected" ] && pass "zip holds $expected" || fail "zip holds: $listing"
 unzip -q "$zip" -d "$scratch/zip"
-grep -q $'\r$' "$scratch/zip/$top/README.txt" && pass "README.txt has CR LF" ||
-    fail "README.txt lacks CR LF line breaks"
+for document in README.txt manual.txt; do
+    # Every line ends in CR LF, as Notepad shows text.
+    text=$scratch/zip/$top/$document
+    [ "$(grep -c $'\r$' "$text")" = "$(wc -l <"$text")" ] && pass "$document has CR LF" ||
+        fail "$document lacks CR LF line breaks"
+    missing=$(missing_links "$scratch/zip/$top" "$document")
+    [ -z "$missing" ] && pass "the links of $document lead to files beside it" ||
+        fail "the zip's $document links to what is not beside it:$missing"
+done
+same_document docs/manual.md "$scratch/zip/$top/manual.txt" &&
+    grep -q '](manual.txt)' "$scratch/zip/$top/README.txt" &&
+    pass "README.txt points to the manual, manual.txt" ||
+    fail "the zip's README.txt does not point to the manual beside it"
 # The window's version resource names the same version (as UTF-16 text).
 strings -el "$scratch/zip/$top/voidpin.exe" | grep -qx "$version" &&
     pass "voidpin.exe version resource" || fail "voidpin.exe's version resource is not $version"
