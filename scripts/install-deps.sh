@@ -39,7 +39,35 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "install-deps: these packages are missing and installing them needs root: ${missing[*]}" >&2
     exit 1
 fi
+# Another package manager at work (an update in the background, a second shell) holds apt's
+# locks for a while. apt-get can wait for dpkg's lock itself (DPkg::Lock::Timeout, a few
+# seconds at a time here, so that the wait is told), but gives up at once on the package lists'
+# lock and the downloads' lock: so each command is tried again every few seconds while a lock
+# is what stops it, for up to VOIDPIN_APT_LOCK_WAIT seconds (5 minutes), saying so.
+lock_wait=${VOIDPIN_APT_LOCK_WAIT:-300}
+lock_wait_text="$((lock_wait / 60)) minutes"
+((lock_wait % 60 == 0)) || lock_wait_text="$lock_wait seconds"
+apt_get() { # apt_get ARGUMENT...
+    local deadline=$((SECONDS + lock_wait)) errors told=false
+    errors=$(mktemp)
+    until apt-get -o DPkg::Lock::Timeout=5 "$@" 2>"$errors"; do
+        if ! grep -q -e 'Could not get lock' -e 'Unable to acquire the dpkg frontend lock' \
+            "$errors" || ((SECONDS >= deadline)); then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return 1
+        fi
+        if ! $told; then
+            echo "install-deps: another package manager is at work; waiting for it, up to" \
+                "$lock_wait_text ($(grep -m1 '^E: ' "$errors" | cut -c4-))" >&2
+            told=true
+        fi
+        sleep 5
+    done
+    rm -f "$errors"
+}
+
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt_get update -qq
+apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
