@@ -102,8 +102,8 @@ public:
 
 private:
     void flood();
-    Parting partAt(double ratio, const std::vector<int>& openings,
-                   const std::vector<double>& openingArea, const std::vector<double>& volume) const;
+    void measure() const;
+    Parting partAt(double ratio) const;
 
     const SpaceTree& m_tree;
     SpacePortals m_portals;
@@ -118,6 +118,12 @@ private:
     std::vector<int> m_cameThrough;
     int m_leakingStart = -1;
     std::size_t m_entitiesInEmptySpace = 0;
+    // The openings the flood may pass between leaves of the leak, their areas, and each
+    // leaf's volume: measured once a flood.
+    mutable std::vector<int> m_openings;
+    mutable std::vector<double> m_openingArea;
+    mutable std::vector<double> m_volume;
+    mutable bool m_measured = false;
 };
 
 // Floods from every entity in empty space, in the map's order; the first whose flood reaches
@@ -126,6 +132,7 @@ void FloodedSpace::flood() {
     const std::vector<FloodStart>& starts = m_starts;
     const FloodRules& rules = m_rules;
     m_places = m_tree.nodes().size();
+    m_measured = false;
     m_leakingStart = -1;
     m_entitiesInEmptySpace = 0;
     m_entityLeaf.assign(starts.size(), -1);
@@ -170,12 +177,14 @@ void FloodedSpace::flood() {
 // The narrowest parting first, then, while one closes in more space for its width, that one:
 // Dinkelbach's steps, each a minimum cut in which every leaf left on the void's side costs its
 // volume times the ratio reached. Of partings as good, the one nearest the void.
-Parting FloodedSpace::part() const {
-    // The openings the flood may pass between leaves of the leak, and each leaf's volume from
-    // the portals round it (a leaf's portals close it in, to solid leaves too).
-    std::vector<int> openings;
-    std::vector<double> openingArea;
-    std::vector<double> volume(m_places, 0.0);
+void FloodedSpace::measure() const {
+    if (m_measured)
+        return;
+    m_measured = true;
+    // A leaf's portals close it in, to solid leaves too: its volume is the sum over them.
+    m_openings.clear();
+    m_openingArea.clear();
+    m_volume.assign(m_places, 0.0);
     for (std::size_t p = 0; p < m_portals.portals().size(); ++p) {
         const auto& portal = m_portals.portals()[p];
         if (portal.winding.empty())
@@ -188,19 +197,23 @@ Parting FloodedSpace::part() const {
                 continue;
             // Out of the leaf: against the plane's normal for the leaf in front of it.
             const double out = side == 0 ? -1.0 : 1.0;
-            volume[static_cast<std::size_t>(leaf)] +=
+            m_volume[static_cast<std::size_t>(leaf)] +=
                 out * dot(portal.plane.normal, centre) * area / 3.0;
         }
         if (across(static_cast<int>(p), portal.leaves[0]) < 0 || !inLeak(portal.leaves[0]) ||
             !inLeak(portal.leaves[1]))
             continue;
-        openings.push_back(static_cast<int>(p));
-        openingArea.push_back(area);
+        m_openings.push_back(static_cast<int>(p));
+        m_openingArea.push_back(area);
     }
-    Parting parting = partAt(0, openings, openingArea, volume);
+}
+
+Parting FloodedSpace::part() const {
+    measure();
+    Parting parting = partAt(0);
     for (int step = 0; step < kMostRatioSteps && parting.volume > 0; ++step) {
         const double ratio = parting.area / parting.volume;
-        Parting next = partAt(ratio, openings, openingArea, volume);
+        Parting next = partAt(ratio);
         if (next.volume <= 0 || !(next.area / next.volume < ratio * (1 - 1e-9)))
             break;
         parting = std::move(next);
@@ -208,9 +221,10 @@ Parting FloodedSpace::part() const {
     return parting;
 }
 
-Parting FloodedSpace::partAt(double ratio, const std::vector<int>& openings,
-                             const std::vector<double>& openingArea,
-                             const std::vector<double>& volume) const {
+Parting FloodedSpace::partAt(double ratio) const {
+    const std::vector<int>& openings = m_openings;
+    const std::vector<double>& openingArea = m_openingArea;
+    const std::vector<double>& volume = m_volume;
     constexpr double kScale = 16; // widths in sixteenths of a square unit
     const int source = static_cast<int>(m_places);
     MinCut network(source + 1);
