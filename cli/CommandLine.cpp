@@ -22,8 +22,10 @@ const char* const kMarkUsage =
     "  --class C      entity class (default LEAK_MARK)\n"
     "  --name N       target name of the entity (default My_Leak)\n"
     "  --size X,Y,Z   full extents of the box (default 20,200,20)\n"
-    "  --at first|hole  centre the marker on the trace's first point (default) or on the\n"
-    "                 hole in the map that the trace leaves through\n"
+    "  --at first|hole|holes  centre the marker on the trace's first point (default),\n"
+    "                 on the hole in the map that the trace leaves through (with no\n"
+    "                 trace, a marker on each hole of the map's own check), or with\n"
+    "                 holes a marker on each hole of the map's own check\n"
     "  --format F     face form of the marker: valve, standard, quake2 or brushdef\n"
     "                 (default: the form of the map's own brushes; valve with --print)\n"
     "  --game G       whose compiler's rules say what seals, for the hole: quake,\n"
@@ -133,8 +135,10 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
                 request.at = MarkRequest::Place::First;
             else if (place == "hole")
                 request.at = MarkRequest::Place::Hole;
+            else if (place == "holes")
+                request.at = MarkRequest::Place::Holes;
             else
-                throw UsageError{"--at takes first or hole, not " + place};
+                throw UsageError{"--at takes first, hole or holes, not " + place};
             continue;
         }
         if (argument == "--replace") {
@@ -178,6 +182,8 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
     if (request.action == MarkRequest::Action::Print) {
         if (request.at == MarkRequest::Place::Hole)
             throw UsageError{"--at hole needs the map: give LEAKFILE and MAPFILE without --print"};
+        if (request.at == MarkRequest::Place::Holes)
+            throw UsageError{"--at holes needs the map: give MAPFILE without --print"};
         if (files.size() != 1)
             throw UsageError{"--print takes one LEAKFILE"};
         request.leakPath = files[0];
@@ -198,8 +204,11 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
     if (files.empty() || files.size() > 2 || (files.size() == 1 && IsLeakFileName(files[0])))
         throw UsageError{"expected LEAKFILE and MAPFILE"};
     request.mapPath = files.back();
-    if (files.size() == 2)
+    if (files.size() == 2) {
+        if (request.at == MarkRequest::Place::Holes)
+            throw UsageError{"--at holes takes MAPFILE alone: its holes are the map's own"};
         request.leakPath = files[0];
+    }
     return request;
 }
 

@@ -13,8 +13,9 @@ namespace voidpin {
 struct MarkRequest {
     enum class Action { Mark, Print, Locate, Check, Help, Version };
     Action action = Action::Mark;
-    // Where the marker goes: the trace's first point, or the hole the trace leaves through.
-    enum class Place { First, Hole };
+    // Where the marker goes: the trace's first point, the hole the trace leaves through (the
+    // map's own holes when it has no trace), or a marker on each of the map's own holes.
+    enum class Place { First, Hole, Holes };
     Place at = Place::First;
     std::string leakPath; // empty for a mark or --locate: the trace beside the map
     std::string mapPath;

@@ -7,6 +7,7 @@
 #include "core/mark/TraceBeside.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -73,7 +74,62 @@ std::string leakPathFor(const voidpin::MarkRequest& request) {
     return leakPath;
 }
 
+voidpin::LeakPoint wholePoint(const voidpin::Vec3& p) {
+    return {static_cast<std::int32_t>(std::llround(p.x)),
+            static_cast<std::int32_t>(std::llround(p.y)),
+            static_cast<std::int32_t>(std::llround(p.z))};
+}
+
+std::string pointLine(const voidpin::LeakPoint& p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
+}
+
+// The map's own holes, when the hole is asked for and no trace says which: with --at holes,
+// or with --at hole and --locate when no trace is given or lies beside the map.
+bool ownHoles(const voidpin::MarkRequest& request) {
+    using Place = voidpin::MarkRequest::Place;
+    if (request.at == Place::Holes)
+        return true;
+    const bool holeAsked =
+        request.at == Place::Hole || request.action == voidpin::MarkRequest::Action::Locate;
+    return holeAsked && request.leakPath.empty() &&
+           voidpin::TraceBesideMap(request.mapPath).empty();
+}
+
+std::vector<voidpin::LeakPoint> holesOf(const voidpin::MarkRequest& request) {
+    std::vector<voidpin::LeakPoint> holes;
+    for (const auto& hole : voidpin::CheckMap(request.mapPath, request.game).check.holes)
+        holes.push_back(wholePoint(hole.centre));
+    return holes;
+}
+
+int markHoles(const voidpin::MarkRequest& request) {
+    const std::vector<voidpin::LeakPoint> holes = holesOf(request);
+    if (holes.empty()) {
+        std::puts("Map is sealed: no marker added");
+        return 0;
+    }
+    voidpin::LeakMarkRequest mark = markerOf(request);
+    mark.mapPath = request.mapPath;
+    mark.point = holes.front();
+    mark.morePoints.assign(holes.begin() + 1, holes.end());
+    const voidpin::MarkReport report = voidpin::Mark(mark);
+    std::string text = holes.size() == 1 ? successLine(report.markersRemoved)
+                                         : std::to_string(holes.size()) + " holes have been marked";
+    if (holes.size() > 1 && report.markersRemoved > 0)
+        text +=
+            successLine(report.markersRemoved).substr(std::string("Leak has been marked").size());
+    text += ", at:\n";
+    for (const auto& hole : holes)
+        text += pointLine(hole) + "\n";
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
+        throw voidpin::LeakMarkError("Stream write error");
+    return 0;
+}
+
 int markMap(const voidpin::MarkRequest& request) {
+    if (ownHoles(request))
+        return markHoles(request);
     voidpin::LeakMarkRequest mark = markerOf(request);
     mark.leakPath = leakPathFor(request);
     mark.mapPath = request.mapPath;
@@ -85,9 +141,14 @@ int markMap(const voidpin::MarkRequest& request) {
 }
 
 int locateHole(const voidpin::MarkRequest& request) {
-    const auto hole = voidpin::LocateHole(leakPathFor(request), request.mapPath, request.game);
-    const std::string text =
-        std::to_string(hole.x) + " " + std::to_string(hole.y) + " " + std::to_string(hole.z) + "\n";
+    std::string text;
+    if (ownHoles(request)) {
+        for (const auto& hole : holesOf(request))
+            text += pointLine(hole) + "\n";
+    } else {
+        text = pointLine(voidpin::LocateHole(leakPathFor(request), request.mapPath, request.game)) +
+               "\n";
+    }
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
         throw voidpin::LeakMarkError("Stream write error");
     return 0;

@@ -20,10 +20,12 @@ struct MarkerInputs {
     const std::string& texture;
     const std::string& entityClass;
     const std::string& entityName;
+    const std::vector<LeakPoint>& morePoints;
 
-    MarkerLines lines(FaceFormat format) const {
-        return MarkerEntityLines(pointAndSize.point, pointAndSize.size, texture, entityClass,
-                                 entityName, format);
+    MarkerLines lines(FaceFormat format) const { return linesAt(pointAndSize.point, format); }
+    MarkerLines linesAt(const LeakPoint& point, FaceFormat format) const {
+        return MarkerEntityLines(point, pointAndSize.size, texture, entityClass, entityName,
+                                 format);
     }
 };
 
@@ -34,7 +36,8 @@ MarkerInputs readMarkerInputs(const LeakMarkRequest& request) {
         request.point ? PointAndSize{*request.point, MarkerSizeFromText(request.sizeText)}
                       : ReadPointAndSize(request.leakPath, request.sizeText);
     CheckMarkerInputs(pointAndSize.size, request.texture, request.entityClass, request.entityName);
-    return {pointAndSize, request.texture, request.entityClass, request.entityName};
+    return {pointAndSize, request.texture, request.entityClass, request.entityName,
+            request.morePoints};
 }
 
 LeakMarkError holdsNul(const std::string& mapPath) {
@@ -124,13 +127,16 @@ void appendMarker(const std::string& mapPath, const MarkerInputs& marker,
         report.faceFormat = format;
         const bool breakAfter = end.breaksGoAfterLines();
         std::string out;
-        for (const auto& line : marker.lines(format)) {
-            if (!breakAfter)
-                out += "\r\n";
-            out += line;
-            if (breakAfter)
-                out += "\r\n";
-        }
+        std::vector<LeakPoint> places{marker.pointAndSize.point};
+        places.insert(places.end(), marker.morePoints.begin(), marker.morePoints.end());
+        for (const LeakPoint& place : places)
+            for (const auto& line : marker.linesAt(place, format)) {
+                if (!breakAfter)
+                    out += "\r\n";
+                out += line;
+                if (breakAfter)
+                    out += "\r\n";
+            }
         replacement.write(out.data(), out.size());
         replacement.commit();
     } catch (const WriteFailure&) {
@@ -163,6 +169,7 @@ MarkResult MarkLeak(const std::string& leakPath, const std::string& mapPath,
                     PointAndSize* used) {
     const MarkReport report = Mark({.leakPath = leakPath,
                                     .point = std::nullopt,
+                                    .morePoints = {},
                                     .mapPath = mapPath,
                                     .texture = texture,
                                     .entityClass = entityClass,

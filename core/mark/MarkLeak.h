@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace voidpin {
 
@@ -34,6 +35,9 @@ struct LeakMarkRequest {
     std::string leakPath;
     // When set, the marker is centred here instead and no leak file is read.
     std::optional<LeakPoint> point;
+    // Further markers, alike but for their place, appended after the first in the same
+    // rewrite of the map: one for each hole of a map.
+    std::vector<LeakPoint> morePoints;
     std::string mapPath;
     std::string texture;
     std::string entityClass;

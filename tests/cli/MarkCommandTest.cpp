@@ -234,7 +234,11 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
         {mark, "a.lin b.map --size", 2, "", usageError(mark, "option --size needs a value")},
         {mark, "--locate a.lin", 2, "", usageError(mark, files)},
         {mark, "--at middle a.lin b.map", 2, "",
-         usageError(mark, "--at takes first or hole, not middle")},
+         usageError(mark, "--at takes first, hole or holes, not middle")},
+        {mark, "--at holes a.lin b.map", 2, "",
+         usageError(mark, "--at holes takes MAPFILE alone: its holes are the map's own")},
+        {mark, "--at holes --print a.lin", 2, "",
+         usageError(mark, "--at holes needs the map: give MAPFILE without --print")},
         {mark, "--at hole --print a.lin", 2, "",
          usageError(mark, "--at hole needs the map: give LEAKFILE and MAPFILE without --print")},
         {mark, "--format Valve a.lin b.map", 2, "",
@@ -403,6 +407,26 @@ TEST_F(HoleCommandTest, CheckSaysWhetherTheMapLeaksAndWhereAndTouchesNoMap) {
     while (points >> x >> y >> z)
         lastY = y;
     EXPECT_GT(lastY, 272);
+}
+
+TEST_F(HoleCommandTest, AtHolesMarksEachHoleOfTheMapsOwnCheck) {
+    const auto marked = runMark({"--at", "holes", m_room});
+    ASSERT_EQ(marked.exitCode, 0) << marked.err;
+    // The one hole, where the north wall is missing, and the marker there.
+    std::istringstream lines(textOf(marked.out));
+    std::string first;
+    std::getline(lines, first);
+    EXPECT_EQ(first, "Leak has been marked, at:");
+    int x = 0, y = 0, z = 0;
+    ASSERT_TRUE(lines >> x >> y >> z) << marked.out;
+    EXPECT_GE(y, 256);
+    EXPECT_LE(y, 272);
+    const std::string map = readBytes(m_room);
+    EXPECT_NE(map.find("\"classname\" \"LEAK_MARK\""), std::string::npos);
+    // Marked again with --replace, the map keeps one marker.
+    ASSERT_EQ(runMark({"--at", "holes", "--replace", m_room}).exitCode, 0);
+    const std::string again = readBytes(m_room);
+    EXPECT_EQ(again.find("LEAK_MARK"), again.rfind("LEAK_MARK"));
 }
 
 TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {

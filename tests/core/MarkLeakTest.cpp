@@ -61,6 +61,7 @@ protected:
     LeakMarkRequest request(const std::string& map) const {
         return {.leakPath = m_leak,
                 .point = std::nullopt,
+                .morePoints = {},
                 .mapPath = map,
                 .texture = "RED",
                 .entityClass = "LEAK_MARK",
@@ -311,6 +312,15 @@ TEST_F(MarkLeakTest, AGivenPointCentresTheMarkerAndTheLeakFileIsNotRead) {
          MarkerEntityLines({8, -16, 32}, {20, 200, 20}, "RED", "LEAK_MARK", "My_Leak"))
         marker += line + "\r\n";
     EXPECT_EQ(readBytes(map), "}\r\n" + marker);
+
+    // A marker for each further point, in one rewrite.
+    atPoint.morePoints = {{100, 0, 0}, {-4, 5, 6}};
+    ASSERT_EQ(Mark(atPoint).result, MarkResult::Marked);
+    std::string three = marker;
+    for (const LeakPoint& p : atPoint.morePoints)
+        for (const auto& line : MarkerEntityLines(p, {20, 200, 20}, "RED", "LEAK_MARK", "My_Leak"))
+            three += line + "\r\n";
+    EXPECT_EQ(readBytes(map), "}\r\n" + marker + three);
 
     atPoint.mapPath.clear();
     EXPECT_EQ(Mark(atPoint).result, MarkResult::PathsMissing);
