@@ -1,11 +1,14 @@
 #include "ui/Unit1.h"
 
+#include "core/mark/CheckMap.h"
 #include "core/mark/LocateHole.h"
 #include "core/mark/MarkLeak.h"
 #include "core/mark/TraceBeside.h"
 #include "ui/Layout.h"
 #include "ui/WindowText.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -109,6 +112,10 @@ void TForm1::Label3Click(Control* /*Sender*/) {
 }
 
 void TForm1::Label13Click(Control* /*Sender*/) {
+    if (LeakFileName.empty() && !MapFileName.empty()) {
+        markHolesOfMap(MapFileName);
+        return;
+    }
     const std::optional<ChosenFiles> files = filesToMark();
     if (!files) {
         return;
@@ -135,6 +142,60 @@ void TForm1::Label13Click(Control* /*Sender*/) {
     m_platform.showMessageBox("Leak has been marked at the hole (" + pointText(report.used.point) +
                                   ")",
                               "Information", BoxIcon::NoIcon);
+}
+
+// With a map and no trace, the map's own check says where it leaks: a marker goes on each
+// hole, in one rewrite, and the user is told where each went.
+void TForm1::markHolesOfMap(const std::string& map) {
+    std::vector<LeakPoint> holes;
+    MarkReport report;
+    bool noEntityInside = false;
+    {
+        const WaitCursor wait(m_platform);
+        const MapCheck checked = CheckMap(map);
+        noEntityInside = checked.check.noEntityInside;
+        for (const LeakHole& hole : checked.check.holes)
+            holes.push_back({static_cast<std::int32_t>(std::lround(hole.centre.x)),
+                             static_cast<std::int32_t>(std::lround(hole.centre.y)),
+                             static_cast<std::int32_t>(std::lround(hole.centre.z))});
+        if (!holes.empty()) {
+            LeakMarkRequest request;
+            request.point = holes.front();
+            request.morePoints.assign(holes.begin() + 1, holes.end());
+            request.mapPath = map;
+            request.texture = texture.Text;
+            request.entityClass = EntityClass.Text;
+            request.entityName = entityname.Text;
+            request.sizeText = xxzzyy.Text;
+            report = Mark(request);
+        }
+    }
+    if (holes.empty()) {
+        m_platform.showMessageBox(noEntityInside
+                                      ? "No entity stands in the map's empty space, which its "
+                                        "compiler counts as a leak: there is no hole to mark"
+                                      : "The map is sealed: there is no hole to mark",
+                                  "Information", BoxIcon::NoIcon);
+        return;
+    }
+    LeakX = report.used.point.x;
+    LeakY = report.used.point.y;
+    LeakZ = report.used.point.z;
+    SizeX = report.used.size.x;
+    SizeY = report.used.size.y;
+    SizeZ = report.used.size.z;
+    if (holes.size() == 1) {
+        m_platform.showMessageBox("Leak has been marked at the hole (" + pointText(holes[0]) + ")",
+                                  "Information", BoxIcon::NoIcon);
+        return;
+    }
+    std::string text = std::to_string(holes.size()) + " holes have been marked, at";
+    for (std::size_t i = 0; i < holes.size(); ++i)
+        text += std::string(i == 0                  ? " ("
+                            : i + 1 == holes.size() ? " and ("
+                                                    : ", (") +
+                pointText(holes[i]) + ")";
+    m_platform.showMessageBox(text, "Information", BoxIcon::NoIcon);
 }
 
 // The files asked about are the files marked, even if others are dropped on the window while

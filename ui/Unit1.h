@@ -139,6 +139,7 @@ private:
     void lightOnceFilesChosen(Control& caption);
     bool bothFilesChosen() const;
     bool markAnywayIfTraceIsStale(const std::string& leakFile, const std::string& mapFile);
+    void markHolesOfMap(const std::string& map);
     std::optional<ChosenFiles> filesToMark();
 
     bool dragZoneIsCaption();

@@ -133,12 +133,9 @@ TEST(MarkHole, AFailureShowsTheErrorBoxAndLeavesTheMapAlone) {
     }
 }
 
-TEST(MarkHole, WithoutBothFilesAsksForThem) {
+TEST(MarkHole, WithoutTheMapAsksForTheFiles) {
     for (const char* leak : {"", "/maps/a.pts"}) {
-        for (const char* map : {"", "/maps/a.map"}) {
-            if (*leak != '\0' && *map != '\0') {
-                continue;
-            }
+        for (const char* map : {""}) {
             FormHarness h;
             h.form.LeakFileName = leak;
             h.form.MapFileName = map;
@@ -149,6 +146,55 @@ TEST(MarkHole, WithoutBothFilesAsksForThem) {
             EXPECT_EQ(h.fake.boxes[0].icon, BoxIcon::NoIcon);
             EXPECT_EQ(h.fake.waitsBegun, 0);
             EXPECT_TRUE(h.fake.questions.empty());
+        }
+    }
+}
+
+// The slit room with a second opening, a door 64 wide in its north wall at x 32..96.
+const std::string kTwoHoleRoom =
+    entity("\"classname\" \"worldspawn\"\r\n",
+           boxBrush(-16, -16, -16, 272, 272, 0) + boxBrush(-16, -16, 128, 272, 272, 144) +
+               boxBrush(-16, 0, 0, 0, 256, 128) + boxBrush(-16, -16, 0, 272, 0, 128) +
+               boxBrush(-16, 256, 0, 32, 272, 128) + boxBrush(96, 256, 0, 272, 272, 128) +
+               boxBrush(256, 0, 0, 272, 127, 128) + boxBrush(256, 129, 0, 272, 256, 128)) +
+    entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
+
+TEST(MarkHole, WithAMapAndNoTraceMarksEveryHoleOfItsOwnCheck) {
+    const std::string sealedRoom =
+        kSlitRoom.substr(0, kSlitRoom.rfind("}")) + boxBrush(256, 120, 0, 272, 136, 128) + "}\r\n" +
+        entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
+    struct Case {
+        const char* what;
+        std::string map;
+        std::size_t markers;
+        std::string boxStart;
+    };
+    const Case cases[] = {
+        {"two holes", kTwoHoleRoom, 2, "2 holes have been marked, at ("},
+        {"a sealed room", sealedRoom, 0, "The map is sealed: there is no hole to mark"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder;
+        const std::string map = folder.write("alone.map", c.map);
+        FormHarness h;
+        h.form.FilesDropped({map});
+        ASSERT_EQ(h.form.LeakFileName, "");
+        h.click(kMarkHoleX, kMarkHoleY);
+
+        ASSERT_EQ(h.fake.boxes.size(), 1U);
+        EXPECT_EQ(h.fake.boxes[0].text.rfind(c.boxStart, 0), 0U) << h.fake.boxes[0].text;
+        EXPECT_EQ(h.fake.boxes[0].caption, "Information");
+        EXPECT_EQ(h.fake.waitsBegun, 1);
+        EXPECT_EQ(h.fake.waitsEnded, 1);
+        const std::string after = testing::readBytes(map);
+        std::size_t markers = 0;
+        for (auto at = after.find("LEAK_MARK"); at != std::string::npos;
+             at = after.find("LEAK_MARK", at + 1))
+            ++markers;
+        EXPECT_EQ(markers, c.markers);
+        if (c.markers == 0) {
+            EXPECT_EQ(after, c.map);
         }
     }
 }
