@@ -155,7 +155,9 @@ touch "$scratch/files/"{e1m1.lin,e1m1.pts,e1m1.map,notes.txt}
 completion_cases=(
     "voidpin-mark --fo|--format"
     "voidpin-mark --format |brushdef quake2 standard valve"
-    "voidpin-mark --at=h|hole"
+    "voidpin-mark --at=h|hole holes"
+    "voidpin-mark --check |e1m1.map"
+    "voidpin-mark --check --trace |e1m1.pts"
     "voidpin-mark --game quake|quake quake2 quake3"
     "voidpin-mark --game quake3 |e1m1.lin e1m1.map e1m1.pts"
     "voidpin-mark --size 20,20,20 --replace |e1m1.lin e1m1.map e1m1.pts"

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Scores voidpin-mark --check, the map's own leak check, on the leak benches:
+
+  verdict  leaks or sealed, against the compiler's: every leaking variant of the four one-hole
+           sets (all leak) and every map of real-maps (VERDICTS.tsv)
+  holes    on the one-hole variants: the true hole listed first, listed at all, and how many
+           variants list other holes too; a listed hole is the true one when its centre lies
+           in the truth box grown by 16 units on every side
+  multi    leak-bench-multi: how many of the variants' holes are listed
+  time     the slowest check, and the median map's check against its compiler's own run as a
+           ratio (real-maps' VERDICTS.tsv gives the compile's seconds)
+
+    score_leak_check.py MARK [--check] [--misses] [--serial] [--sets=A,B]
+
+--check exits 1 when a figure falls below the one reached (LEAST below). Maps whose licence is
+unknown are not in the project's sets; where the sets beside the clone are there, those are
+scored too (bench_data.complete_set_folder).
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+import bench_data
+
+GROWN = 16
+ONE_HOLE_SETS = ("leak-bench", "leak-bench-q2q3", "leak-bench-sealers", "leak-bench-real")
+SETS = ONE_HOLE_SETS + ("real-maps", "leak-bench-multi")
+GAME_OF_FOLDER = {"quake": "quake", "hl": "halflife", "q2": "quake2", "q3": "quake3"}
+GAME_OF_KIND = {"real_quake1": "quake", "real_halflife": "halflife", "real_quake2": "quake2",
+                "real_quake3": "quake3", "quake1": "quake", "halflife": "halflife",
+                "quake2": "quake2", "quake3": "quake3"}
+
+# The figures reached, as shares: the verdict on every map; the holes as found so far.
+LEAST = {
+    "verdict": 1.0,
+    "first": {"leak-bench": 46 / 48, "leak-bench-q2q3": 60 / 60, "leak-bench-sealers": 44 / 48,
+              "leak-bench-real": 55 / 58},
+    "multi": 0.94,
+}
+
+
+def check(mark, game, map_path):
+    start = time.monotonic()
+    run = subprocess.run([mark, "--check", "--game", game, map_path], capture_output=True,
+                         text=True)
+    seconds = time.monotonic() - start
+    if run.returncode not in (0, 3):
+        return {"error": run.stderr.strip(), "seconds": seconds}
+    lines = run.stdout.split("\n")
+    holes = []
+    for line in lines[1:]:
+        numbers = line.split()
+        if len(numbers) == 10:
+            holes.append([float(n) for n in numbers[:3]])
+    return {"leaks": run.returncode == 3, "holes": holes, "seconds": seconds}
+
+
+def inside(point, box):
+    return all(box["min"][i] - GROWN <= point[i] <= box["max"][i] + GROWN for i in range(3))
+
+
+def jobs_of(name, folder):
+    """(set, case, game, map, truth boxes or None, the compiler's verdict, compile seconds)"""
+    cases = os.path.join(folder, "cases")
+    if name == "real-maps":
+        with open(os.path.join(folder, "VERDICTS.tsv")) as table:
+            rows = [line.rstrip("\n").split("\t") for line in table][1:]
+        for row in rows:
+            path = os.path.join(folder, row[0])
+            if os.path.isfile(path):
+                yield (name, row[0], GAME_OF_KIND[row[1]], path, None, row[2] == "leaks",
+                       float(row[3]))
+        return
+    with open(os.path.join(folder, "truth.json")) as file:
+        truth = json.load(file)
+    for case_id, case in sorted(truth.items()):
+        boxes = case.get("holes") or [case["hole"]]
+        if "kind" in case and case["kind"] in GAME_OF_KIND:
+            path = os.path.join(cases, case_id, case_id + ".map")
+            if os.path.isfile(path):
+                yield (name, case_id, GAME_OF_KIND[case["kind"]], path, boxes, True, None)
+            continue
+        for sub, game in GAME_OF_FOLDER.items():
+            path = os.path.join(cases, case_id, sub, case_id + ".map")
+            if os.path.isfile(path):
+                yield (name, case_id + "/" + sub, game, path, boxes, True, None)
+
+
+def main():
+    arguments = sys.argv[1:]
+    if not arguments or arguments[0].startswith("-"):
+        sys.exit(__doc__)
+    mark = arguments[0]
+    options = set(a for a in arguments[1:] if not a.startswith("--sets="))
+    chosen = SETS
+    for a in arguments[1:]:
+        if a.startswith("--sets="):
+            chosen = tuple(a[len("--sets="):].split(","))
+    jobs = []
+    for name in chosen:
+        folder = bench_data.complete_set_folder(name) or bench_data.set_folder(name)
+        jobs.extend(jobs_of(name, folder))
+    workers = 1 if "--serial" in options else os.cpu_count() or 2
+    with ThreadPoolExecutor(workers) as pool:
+        results = list(pool.map(lambda job: check(mark, job[2], job[3]), jobs))
+
+    failed = False
+    tally = {}
+    misses = []
+    ratios = []
+    slowest = (0.0, "")
+    for job, result in zip(jobs, results):
+        name, case, game, path, boxes, leaks, compile_seconds = job
+        row = tally.setdefault(name, {"maps": 0, "verdict": 0, "first": 0, "listed": 0,
+                                      "others": 0, "holes": 0, "found": 0})
+        row["maps"] += 1
+        slowest = max(slowest, (result["seconds"], name + "/" + case))
+        if "error" in result:
+            misses.append(f"{name} {case} ({game}): {result['error']}")
+            continue
+        if compile_seconds:
+            ratios.append(compile_seconds / max(result["seconds"], 1e-3))
+        if result["leaks"] == leaks:
+            row["verdict"] += 1
+        else:
+            misses.append(f"{name} {case} ({game}): verdict {'leaks' if result['leaks'] else 'sealed'}")
+        if boxes is None:
+            continue
+        holes = result["holes"]
+        if name == "leak-bench-multi":
+            for box in boxes:
+                row["holes"] += 1
+                if any(inside(h, box) for h in holes):
+                    row["found"] += 1
+                else:
+                    misses.append(f"{name} {case} ({game}): hole {box} not listed")
+            continue
+        first = bool(holes) and inside(holes[0], boxes[0])
+        row["first"] += first
+        row["listed"] += any(inside(h, boxes[0]) for h in holes)
+        row["others"] += sum(1 for h in holes if not inside(h, boxes[0])) > 0
+        if not first:
+            misses.append(f"{name} {case} ({game}): first hole {holes[:1]} not in {boxes[0]}")
+
+    for name in chosen:
+        row = tally.get(name)
+        if not row:
+            continue
+        line = f"{name}: verdict {row['verdict']}/{row['maps']}"
+        if name in ONE_HOLE_SETS:
+            line += (f", true hole first {row['first']}/{row['maps']}, listed "
+                     f"{row['listed']}/{row['maps']}, other holes listed in {row['others']}")
+            least = LEAST["first"].get(name, 0)
+            if row["first"] < least * row["maps"] - 1e-9:
+                failed = True
+                line += f"  (below {least:.0%})"
+        if name == "leak-bench-multi":
+            line += f", holes found {row['found']}/{row['holes']}"
+            if row["found"] < LEAST["multi"] * row["holes"]:
+                failed = True
+                line += f"  (below {LEAST['multi']:.0%})"
+        if row["verdict"] < row["maps"]:
+            failed = True
+        print(line)
+    if ratios:
+        print(f"the median real map checked {statistics.median(ratios):.0f} times as fast as "
+              f"its compiler reached its verdict (slowest ratio {min(ratios):.1f})")
+    print(f"slowest check: {slowest[0]:.2f} s ({slowest[1]})")
+    if "--misses" in options:
+        for miss in misses:
+            print("  miss: " + miss)
+    if "--check" in options and failed:
+        print("leak check: below the figures reached", file=sys.stderr)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
