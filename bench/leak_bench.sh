@@ -2,16 +2,19 @@
 # Scores voidpin-mark --locate on the four leak benches (box rooms, Quake 2 and 3 traces,
 # brushes that do not seal, real maps), a hit being a point inside the hole's box grown by 16
 # units on every side. Prints hits per set, game and trace beside the trace's first point, and
-# the slowest answer. The sets are the project's, bench/data/, unpacked under build/bench-data
+# the slowest answer. Then scores --check, the map's own leak check, on the same sets and on
+# real-maps and leak-bench-multi (bench/score_leak_check.py): its verdicts, its holes, and its
+# speed against the compilers'. The sets are the project's, bench/data/, unpacked under build/bench-data
 # (or VOIDPIN_BENCH_DATA) the first time and whenever an archive changes (bench/bench_data.py).
 #   bash bench/leak_bench.sh [--check] [--misses] [--serial] [--sets=A,B] [--big]
-#     --check  exit 1 when a set scores below the figures reached (bench/score_leak_benches.py)
+#     --check  exit 1 when a set scores below the figures reached (bench/score_leak_benches.py,
+#              bench/score_leak_check.py)
 #     --misses name every miss
 #     --serial one answer at a time, so that the slowest answer's time means something
 #     --sets=A,B  score only these sets (leak-bench, leak-bench-q2q3, leak-bench-sealers,
 #              leak-bench-real)
-#     --big    also time --locate on a generated map of 100 000 brushes with a trace of
-#              10 000 points, and give its peak memory
+#     --big    also time --locate and --check on a generated map of 100 000 brushes with a
+#              trace of 10 000 points, and give their peak memory
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +33,8 @@ if [ ! -x "$mark" ]; then
     cmake --build --preset dev -j"$(nproc)" --target voidpin-mark >/dev/null
 fi
 python3 bench/score_leak_benches.py "$mark" "${score[@]}"
+echo "== the map's own check"
+python3 bench/score_leak_check.py "$mark" "${score[@]}"
 
 if [ "$big" = 1 ]; then
     # On the same disk as the project, not in a memory-backed /tmp.
@@ -49,5 +54,14 @@ if [ "$big" = 1 ]; then
         cpu=$(awk -F': ' '/(User|System) time/ { s += $2 } END { print s }' "$bigwork/time.txt")
         printf 'run %d: hole %s in %.3f s (%.3f s of processor time), peak memory %d KiB\n' \
             "$run" "$(cat "$bigwork/hole")" "$seconds" "$cpu" "$peak"
+    done
+    for run in 1 2 3; do
+        start=$(date +%s.%N)
+        /usr/bin/time -v -o "$bigwork/time.txt" "$mark" --check "$bigwork/big.map" \
+            >"$bigwork/check" || [ $? = 3 ]
+        seconds=$(echo "$(date +%s.%N) - $start" | bc)
+        peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$bigwork/time.txt")
+        printf 'check %d: %s in %.3f s, peak memory %d KiB\n' "$run" \
+            "$(head -1 "$bigwork/check")" "$seconds" "$peak"
     done
 fi
