@@ -87,8 +87,8 @@ void SpacePortals::cutDown(const SpaceTree& tree, int from) {
             const Portal& portal = m_portals[static_cast<std::size_t>(p)];
             // Keep the part on the node's side of the portal.
             const bool nodeInFront = portal.leaves[0] == node;
-            winding = ClipBehind(winding, nodeInFront ? turned(portal.plane) : portal.plane,
-                                 kCutTolerance);
+            ClipBehindInPlace(winding, nodeInFront ? turned(portal.plane) : portal.plane,
+                              kCutTolerance);
             if (winding.empty())
                 break;
         }
@@ -103,10 +103,15 @@ void SpacePortals::cutDown(const SpaceTree& tree, int from) {
             const int side = m_portals[static_cast<std::size_t>(p)].leaves[0] == node ? 0 : 1;
             const int other = m_portals[static_cast<std::size_t>(p)].leaves[1 - side];
             Winding pieces[2];
-            SplitWinding(m_portals[static_cast<std::size_t>(p)].winding, plane, kCutTolerance,
-                         pieces[0], pieces[1]);
-            if (pieces[0].empty() && pieces[1].empty())
-                pieces[1] = std::move(m_portals[static_cast<std::size_t>(p)].winding);
+            // A portal wholly on one side keeps its winding as it is.
+            const int lies =
+                WindingSide(m_portals[static_cast<std::size_t>(p)].winding, plane, kCutTolerance);
+            if (lies == 0)
+                SplitWinding(m_portals[static_cast<std::size_t>(p)].winding, plane, kCutTolerance,
+                             pieces[0], pieces[1]);
+            else
+                pieces[lies == 1 ? 0 : 1] =
+                    std::move(m_portals[static_cast<std::size_t>(p)].winding);
             bool first = true;
             for (int child = 0; child < 2; ++child) {
                 if (pieces[child].size() < 3 || WindingIsTiny(pieces[child]))

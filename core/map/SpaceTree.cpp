@@ -97,7 +97,7 @@ struct SpaceTree::Build {
             for (const int other : numbers) {
                 if (other == number)
                     continue;
-                winding = ClipBehind(winding, tree.m_planes[other], kCutTolerance);
+                ClipBehindInPlace(winding, tree.m_planes[other], kCutTolerance);
                 if (winding.empty())
                     break;
             }
@@ -163,7 +163,7 @@ struct SpaceTree::Build {
         for (const Side& s : piece.sides) {
             if ((s.plane >> 1) == (number >> 1))
                 continue;
-            middle = ClipBehind(middle, tree.m_planes[s.plane], 0);
+            ClipBehindInPlace(middle, tree.m_planes[s.plane], 0);
             if (middle.empty())
                 break;
         }
@@ -174,7 +174,11 @@ struct SpaceTree::Build {
         Piece parts[2];
         for (const Side& s : piece.sides) {
             Winding w[2];
-            SplitWinding(s.winding, plane, kCutTolerance, w[0], w[1]);
+            const int lies = WindingSide(s.winding, plane, kCutTolerance);
+            if (lies == 0)
+                SplitWinding(s.winding, plane, kCutTolerance, w[0], w[1]);
+            else if (lies != 2)
+                w[lies == 1 ? 0 : 1] = s.winding;
             if (w[0].empty() && w[1].empty())
                 continue;
             for (int i = 0; i < 2; ++i)
@@ -374,6 +378,23 @@ SpaceTree::SpaceTree(const std::vector<Brush>& brushes) {
         }
     }
     build.run(std::move(pieces));
+    mergeSolid();
+}
+
+// A node whose two sides are solid is solid as a whole: no flood enters it, and its inner cuts
+// would only give portals between solid leaves.
+void SpaceTree::mergeSolid() {
+    // Children come after their parents in the list: from the end back, each node's children
+    // are settled before it.
+    for (std::size_t i = m_nodes.size(); i-- > 0;) {
+        Node& node = m_nodes[i];
+        if (node.isLeaf())
+            continue;
+        const Node& front = m_nodes[static_cast<std::size_t>(node.children[0])];
+        const Node& back = m_nodes[static_cast<std::size_t>(node.children[1])];
+        if (front.isLeaf() && back.isLeaf() && front.solid && back.solid)
+            node = Node{-1, {-1, -1}, true};
+    }
 }
 
 int SpaceTree::leafAt(const Vec3& point, OnCut onCut) const {

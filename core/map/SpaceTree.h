@@ -54,6 +54,7 @@ private:
     struct Build;
     // From the node down, a point on a cut going to the solid side when there is one.
     int descendFrom(int node, const Vec3& point) const;
+    void mergeSolid();
     void splitAlong(int node, std::vector<double> (&at)[3]);
 
     PlaneSet m_planes;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace voidpin {
 
@@ -84,6 +85,31 @@ Winding ClipBehind(const Winding& winding, const Plane& plane, double epsilon) {
     if (front.empty() && back.empty())
         return winding;
     return back;
+}
+
+int WindingSide(const Winding& winding, const Plane& plane, double epsilon) {
+    bool inFront = false, behind = false;
+    for (const Vec3& p : winding) {
+        const double d = plane.signedDistance(p);
+        inFront = inFront || d > epsilon;
+        behind = behind || d < -epsilon;
+        if (inFront && behind)
+            return 0;
+    }
+    return inFront ? 1 : behind ? -1 : 2;
+}
+
+void ClipBehindInPlace(Winding& winding, const Plane& plane, double epsilon) {
+    const int side = WindingSide(winding, plane, epsilon);
+    if (side == -1 || side == 2)
+        return;
+    if (side == 1) {
+        winding.clear();
+        return;
+    }
+    Winding front, back;
+    SplitWinding(winding, plane, epsilon, front, back);
+    winding = std::move(back);
 }
 
 double WindingArea(const Winding& winding) {

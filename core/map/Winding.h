@@ -22,6 +22,12 @@ void SplitWinding(const Winding& winding, const Plane& plane, double epsilon, Wi
 
 // The part behind the plane; a winding lying on it is kept whole.
 Winding ClipBehind(const Winding& winding, const Plane& plane, double epsilon);
+// The same, in place: a winding wholly behind the plane is left as it is, without a copy.
+void ClipBehindInPlace(Winding& winding, const Plane& plane, double epsilon);
+
+// Where the winding lies from the plane, corners within `epsilon` counting as on it: 1 when
+// none is behind, -1 when none is in front, 0 when it crosses, 2 when all are on it.
+int WindingSide(const Winding& winding, const Plane& plane, double epsilon);
 
 double WindingArea(const Winding& winding);
 // The centre of the polygon's area (the corners' mean for a polygon with no area).
