@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace voidpin {
 
@@ -16,5 +17,9 @@ struct FileFacts {
 
 // Empty when nothing can be found at the path.
 std::optional<FileFacts> LookUpFile(const std::string& path);
+
+// The names of the entries in a folder, in the system's order, without "." and "..". Empty
+// when the path is no folder that can be listed.
+std::optional<std::vector<std::string>> NamesInFolder(const std::string& folder);
 
 } // namespace voidpin

@@ -1,5 +1,6 @@
 #include "core/files/FileFacts.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace voidpin {
@@ -13,6 +14,20 @@ std::optional<FileFacts> LookUpFile(const std::string& path) {
     facts.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
                      static_cast<std::int64_t>(info.st_mtim.tv_nsec);
     return facts;
+}
+
+std::optional<std::vector<std::string>> NamesInFolder(const std::string& folder) {
+    DIR* listing = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (!listing)
+        return std::nullopt;
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(listing);
+    return names;
 }
 
 } // namespace voidpin

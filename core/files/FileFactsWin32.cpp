@@ -19,4 +19,23 @@ std::optional<FileFacts> LookUpFile(const std::string& path) {
     return facts;
 }
 
+std::optional<std::vector<std::string>> NamesInFolder(const std::string& folder) {
+    if (folder.empty())
+        return std::nullopt;
+    const char last = folder.back();
+    const std::string pattern = folder + (last == '\\' || last == '/' ? "*" : "\\*");
+    WIN32_FIND_DATAA entry{};
+    const HANDLE listing = FindFirstFileA(pattern.c_str(), &entry);
+    if (listing == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::vector<std::string> names;
+    do {
+        const std::string name = entry.cFileName;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    } while (FindNextFileA(listing, &entry));
+    FindClose(listing);
+    return names;
+}
+
 } // namespace voidpin

@@ -166,11 +166,19 @@ bool BrushSeals(const BrushMaterial& brush, Game game) {
     case Game::Quake2:
         // qbsp3 floods through everything but solid contents, detail brushes included.
         return brush.owner == BrushOwner::World && (brush.quake2Contents & kQuake2Solid);
-    case Game::Quake3:
-        // q3map2 floods against structural, opaque brushes: not detail, not a nonsolid or
-        // translucent shader. Patches never seal.
-        return brush.owner == BrushOwner::World && !brush.quake3Detail &&
-               !(kinds & kQuake3NonSolidShader);
+    case Game::Quake3: {
+        // q3map2 floods against structural, opaque brushes. Patches never seal.
+        if (brush.owner != BrushOwner::World)
+            return false;
+        if (!brush.quake3ShadersRead)
+            return !brush.quake3Detail && !(kinds & kQuake3NonSolidShader);
+        // Its shaders' flags: a translucent brush is not opaque (and is detail unless made
+        // structural), and structural wins over detail, the face's detail bit included.
+        const std::uint32_t flags =
+            brush.quake3CompileFlags | (brush.quake3Detail ? kQuake3Detail : 0u);
+        return !(flags & kQuake3Translucent) &&
+               (!(flags & kQuake3Detail) || (flags & kQuake3Structural));
+    }
     }
     return false;
 }

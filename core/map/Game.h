@@ -43,6 +43,14 @@ std::uint32_t Quake2SideContents(const Quake2Surface& surface);
 inline constexpr std::uint32_t kQuake2Solid = 1;
 inline constexpr std::uint32_t kDetailContents = 134217728; // the same bit in Quake 2 and 3
 
+// What q3map2's shader scripts give a Quake 3 face that decides whether its brush seals: one
+// bit for each of the compile flags that the surfaceparms set.
+enum Quake3CompileFlag : std::uint32_t {
+    kQuake3Translucent = 1u << 0, // trans, liquids, clips, triggers, portals, origin...
+    kQuake3Detail = 1u << 1,      // detail, playerclip, monsterclip, autosprites
+    kQuake3Structural = 1u << 2,  // structural: overrides detail
+};
+
 // The entity a brush belongs to, as the compilers sort them.
 enum class BrushOwner : std::uint8_t {
     World,       // worldspawn, and func_group, which every compiler merges into it
@@ -61,6 +69,10 @@ struct BrushMaterial {
     bool quakeContentFace = false;    // it has such a face
     std::uint32_t quake2Contents = 0; // from its first face, translucency made a window
     bool quake3Detail = false;        // the detail bit on any face
+    // Quake 3 with the game's shader scripts read: the flags of all its faces' shaders, which
+    // then decide in place of the stock names.
+    bool quake3ShadersRead = false;
+    std::uint32_t quake3CompileFlags = 0;
 };
 
 // Whether the game's compiler counts the brush as keeping the void out.

@@ -2,6 +2,7 @@
 
 #include "core/error/LeakMarkError.h"
 #include "core/files/FileAccess.h"
+#include "core/map/ShaderScripts.h"
 #include "core/text/AsciiText.h"
 #include "core/text/NumberText.h"
 
@@ -217,7 +218,9 @@ std::optional<Vec3> originOf(const std::string& value) {
 class MapParser {
 public:
     MapParser(const std::string& path, const MapReadOptions& options)
-        : m_tokens(path), m_options(options) {}
+        : m_path(path), m_tokens(path), m_options(options) {
+        readShaderScripts();
+    }
 
     MapContents parse() {
         for (;;) {
@@ -230,6 +233,11 @@ public:
         }
         m_signs.headerGame = m_tokens.headerGame();
         m_contents.game = m_options.game.value_or(GameOfMap(m_signs, m_options.traceCompilerGame));
+        if (m_contents.game == Game::Quake3 && !m_shaderError.empty())
+            throw LeakMarkError(m_shaderError);
+        if (!m_options.shaderFolder.empty() && m_contents.game != Game::Quake3)
+            throw LeakMarkError("Shader scripts are for Quake 3 maps, and " + m_path +
+                                " is read as a " + std::string(NameOf(m_contents.game)) + " map");
         for (auto& read : m_brushes)
             if (BrushSeals(read.material, m_contents.game))
                 m_contents.sealingBrushes.push_back(std::move(read.brush));
@@ -237,6 +245,25 @@ public:
     }
 
 private:
+    // The scripts are read before the map, whose game is only known at its end; those found
+    // beside the map fail it only when it is a Quake 3 map.
+    void readShaderScripts() {
+        if (m_options.game && *m_options.game != Game::Quake3)
+            return;
+        if (!m_options.shaderFolder.empty()) {
+            m_shaders = ReadShaderScripts(m_options.shaderFolder);
+            return;
+        }
+        const std::string beside = ShaderFolderBesideMap(m_path);
+        if (beside.empty())
+            return;
+        try {
+            m_shaders = ReadShaderScripts(beside);
+        } catch (const LeakMarkError& error) {
+            m_shaderError = error.what();
+        }
+    }
+
     void readEntity() {
         EntityBeingRead entity;
         entity.firstBrush = m_brushes.size();
@@ -378,6 +405,15 @@ private:
             if (texture.kind == MapTokenizer::Kind::End || texture.is("(") || texture.is("}"))
                 m_tokens.fail(texture.line);
             const std::uint32_t kinds = TextureKindsOf(texture.text);
+            if (m_shaders) {
+                // Neighbouring faces mostly share a texture: look each up once in a row.
+                if (!m_lastShaderTexture || *m_lastShaderTexture != texture.text) {
+                    m_lastShaderTexture = texture.text;
+                    m_lastShaderFlags = m_shaders->flagsOf(texture.text);
+                }
+                material.quake3ShadersRead = true;
+                material.quake3CompileFlags |= m_lastShaderFlags;
+            }
             material.textureKinds |= kinds;
             if (!material.quakeContentFace && !(kinds & kHintTexture)) {
                 material.quakeContentFace = true;
@@ -450,8 +486,13 @@ private:
             static_cast<std::int64_t>(std::clamp(value, -2147483648.0, 4294967295.0)));
     }
 
+    std::string m_path;
     MapTokenizer m_tokens;
     MapReadOptions m_options;
+    std::optional<ShaderScripts> m_shaders;
+    std::string m_shaderError; // the scripts beside the map could not be read
+    std::optional<std::string> m_lastShaderTexture;
+    std::uint32_t m_lastShaderFlags = 0;
     MapContents m_contents;
     MapSigns m_signs;
     std::vector<BrushRead> m_brushes;

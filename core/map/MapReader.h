@@ -47,6 +47,9 @@ struct MapReadOptions {
     // The game of the compiler that wrote the trace, when its form tells: the map's own
     // signs come first.
     std::optional<Game> traceCompilerGame;
+    // Quake 3: the folder of the game's shader scripts, which then say what seals. Empty: the
+    // "scripts" folder beside the map's folder when it holds scripts, else the stock names.
+    std::string shaderFolder;
 };
 
 // Reads a map source as editors write it: entities of quoted keys and values and brushes of
@@ -54,7 +57,9 @@ struct MapReadOptions {
 // over), "//" comments, any line breaks. The file is read in pieces; only the brushes that
 // seal by the game's rules and the point entities are kept.
 // Throws LeakMarkError: "Cannot open file %s", "Cannot read file %s", and for text that is
-// not a map "Cannot read map %s at line %d".
+// not a map "Cannot read map %s at line %d"; for a Quake 3 map, those of ReadShaderScripts;
+// with a shader folder given, "Shader scripts are for Quake 3 maps, and %s is read as a %s
+// map" for another game's.
 MapContents ReadMap(const std::string& mapPath, const MapReadOptions& options = {});
 
 // The brush bounded by the planes through these faces' points, each plane facing out where

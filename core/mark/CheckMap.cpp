@@ -7,10 +7,11 @@
 namespace voidpin {
 
 MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game,
-                  std::optional<Game> traceCompilerGame) {
+                  std::optional<Game> traceCompilerGame, const std::string& shaderFolder) {
     MapReadOptions options;
     options.game = game;
     options.traceCompilerGame = traceCompilerGame;
+    options.shaderFolder = shaderFolder;
     const MapContents map = ReadMap(mapPath, options);
     MapCheck result;
     result.game = map.game;

@@ -21,10 +21,12 @@ struct MapCheck {
 inline constexpr std::size_t kMostCheckedBrushes = 250'000;
 
 // Reads the map and checks it by the given game's compiler's rules; unset, by those of the
-// game the map tells. Throws LeakMarkError with the reader's message, or "Cannot check map
-// %s: ..." when it has more than kMostCheckedBrushes that seal or they cut space into too
-// many pieces.
+// game the map tells. A Quake 3 map's shader scripts are read from `shaderFolder`, or when it
+// is empty from the scripts folder beside the map's folder, if any. Throws LeakMarkError with
+// the reader's message, or "Cannot check map %s: ..." when it has more than
+// kMostCheckedBrushes that seal or they cut space into too many pieces.
 MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game = std::nullopt,
-                  std::optional<Game> traceCompilerGame = std::nullopt);
+                  std::optional<Game> traceCompilerGame = std::nullopt,
+                  const std::string& shaderFolder = {});
 
 } // namespace voidpin

@@ -12,10 +12,11 @@
 namespace voidpin {
 
 LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
-                     std::optional<Game> game) {
+                     std::optional<Game> game, const std::string& shaderFolder) {
     const LeakTrace trace = ReadLeakTrace(leakPath);
     MapReadOptions options;
     options.game = game;
+    options.shaderFolder = shaderFolder;
     options.traceCompilerGame = trace.compilerGame;
     const Vec3 hole = FindHole(ReadMap(mapPath, options), trace.points, leakPath);
     const auto whole = [](double value) {

@@ -10,8 +10,10 @@ namespace voidpin {
 
 // Reads the trace and the map and gives the hole as whole map units, rounded to nearest.
 // What seals is the rule of the given game's compiler; unset, of the game the map and the
-// trace tell. Throws LeakMarkError with the message of whichever step fails.
+// trace tell. A Quake 3 map's shader scripts are read from `shaderFolder`, or when it is
+// empty from the scripts folder beside the map's folder, if any. Throws LeakMarkError with
+// the message of whichever step fails.
 LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
-                     std::optional<Game> game = std::nullopt);
+                     std::optional<Game> game = std::nullopt, const std::string& shaderFolder = {});
 
 } // namespace voidpin
