@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 targets=(fuzz_leak_point fuzz_leak_file fuzz_marker_size fuzz_marker_inputs fuzz_line_breaks
-    fuzz_map_stream fuzz_map_file fuzz_trace_file)
+    fuzz_map_stream fuzz_map_file fuzz_trace_file fuzz_shader_script)
 seconds=$(( ${VOIDPIN_FUZZ_SECONDS:-60} / ${#targets[@]} ))
 [ "$seconds" -ge 1 ] || seconds=1
 # Leak files past the 4096-byte limit of their first line.
