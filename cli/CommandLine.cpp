@@ -30,6 +30,8 @@ const char* const kMarkUsage =
     "                 (default: the form of the map's own brushes; valve with --print)\n"
     "  --game G       whose compiler's rules say what seals, for the hole: quake,\n"
     "                 halflife, quake2 or quake3 (default: told from the map and trace)\n"
+    "  --shaders DIR  Quake 3: read what seals from the shader scripts in DIR, as q3map2\n"
+    "                 does (default: the scripts folder beside the map's folder, if any)\n"
     "  --replace      remove the map's earlier markers of the same class and name\n"
     "  --print        write the marker to standard output and touch no map\n"
     "  --locate       print the hole as \"x y z\" and touch no map\n"
@@ -53,9 +55,10 @@ const char* const kMarkUsage =
     "            CLIP, SKIP, HINT, ORIGIN, CONTENTEMPTY and !liquid textures\n"
     "  quake2    window (2), liquid, mist and clip contents, translucent, hint and\n"
     "            skip faces, brush entities; detail brushes seal\n"
-    "  quake3    detail (134217728), patches, shaders not solid or not opaque\n"
-    "            (common/ clips, triggers, hints, nodraw...), liquids, fog, brush\n"
-    "            entities\n"
+    "  quake3    detail (134217728), patches, brush entities; with the game's shader\n"
+    "            scripts, shaders that are detail or translucent (trans, liquids,\n"
+    "            clips, triggers, portals, origin...) unless structural; without\n"
+    "            them, by name: common/ clips, triggers, hints, nodraw..., liquids, fog\n"
     "\n"
     "--check gives the compiler's verdict on all 60 real maps and 212 leaking variants\n"
     "of the benches, and finds 36 of the 38 holes of maps with two and three.\n"
@@ -74,7 +77,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--texture", &MarkRequest::texture},       {"--class", &MarkRequest::entityClass},
     {"--name", &MarkRequest::entityName},       {"--size", &MarkRequest::sizeText},
     {"--format", &MarkRequest::faceFormatName}, {"--game", &MarkRequest::gameName},
-    {"--trace", &MarkRequest::tracePath},
+    {"--trace", &MarkRequest::tracePath},       {"--shaders", &MarkRequest::shaderFolder},
 };
 
 FaceFormat faceFormatNamed(const std::string& name) {
@@ -164,6 +167,8 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
             if (known) {
                 if (option.field == &MarkRequest::faceFormatName)
                     request.faceFormat = faceFormatNamed(request.faceFormatName);
+                if (option.field == &MarkRequest::shaderFolder && request.shaderFolder.empty())
+                    throw UsageError{"--shaders needs a folder"};
                 if (option.field == &MarkRequest::gameName) {
                     request.game = GameNamed(request.gameName);
                     if (!request.game)
@@ -177,6 +182,9 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
             throw UsageError{"unknown option " + argument};
     }
 
+    // A --game given is one of the four names by now.
+    if (!request.shaderFolder.empty() && !request.gameName.empty() && request.gameName != "quake3")
+        throw UsageError{"--shaders goes with Quake 3 maps, not --game " + request.gameName};
     // The core takes an empty path for a file not chosen yet and marks nothing.
     for (const auto& file : files) {
         if (file.empty())

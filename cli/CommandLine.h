@@ -33,6 +33,9 @@ struct MarkRequest {
     // map and the trace tell.
     std::optional<Game> game;
     std::string gameName; // the name as given, read into game
+    // Quake 3: the folder of the game's shader scripts, which say what seals; empty for the
+    // scripts folder beside the map's folder, if any.
+    std::string shaderFolder;
     // --check: where the path from a leaking entity through its hole to the void is written,
     // one point a line; empty for none.
     std::string tracePath;

@@ -98,7 +98,9 @@ bool ownHoles(const voidpin::MarkRequest& request) {
 
 std::vector<voidpin::LeakPoint> holesOf(const voidpin::MarkRequest& request) {
     std::vector<voidpin::LeakPoint> holes;
-    for (const auto& hole : voidpin::CheckMap(request.mapPath, request.game).check.holes)
+    for (const auto& hole :
+         voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder)
+             .check.holes)
         holes.push_back(wholePoint(hole.centre));
     return holes;
 }
@@ -134,7 +136,8 @@ int markMap(const voidpin::MarkRequest& request) {
     mark.leakPath = leakPathFor(request);
     mark.mapPath = request.mapPath;
     if (request.at == voidpin::MarkRequest::Place::Hole)
-        mark.point = voidpin::LocateHole(mark.leakPath, mark.mapPath, request.game);
+        mark.point =
+            voidpin::LocateHole(mark.leakPath, mark.mapPath, request.game, request.shaderFolder);
     const voidpin::MarkReport report = voidpin::Mark(mark);
     std::puts(successLine(report.markersRemoved).c_str());
     return 0;
@@ -146,7 +149,8 @@ int locateHole(const voidpin::MarkRequest& request) {
         for (const auto& hole : holesOf(request))
             text += pointLine(hole) + "\n";
     } else {
-        text = pointLine(voidpin::LocateHole(leakPathFor(request), request.mapPath, request.game)) +
+        text = pointLine(voidpin::LocateHole(leakPathFor(request), request.mapPath, request.game,
+                                             request.shaderFolder)) +
                "\n";
     }
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
@@ -188,7 +192,8 @@ void writeTrace(const std::string& path, const std::vector<voidpin::Vec3>& point
 }
 
 int checkMap(const voidpin::MarkRequest& request) {
-    const voidpin::MapCheck checked = voidpin::CheckMap(request.mapPath, request.game);
+    const voidpin::MapCheck checked =
+        voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder);
     const voidpin::LeakCheck& check = checked.check;
     std::string text;
     if (!check.leaks) {

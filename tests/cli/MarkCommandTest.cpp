@@ -252,6 +252,9 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
         {mark, "--trace t.pts a.lin b.map", 2, "", usageError(mark, "--trace goes with --check")},
         {mark, "--check --trace b.MAP a.map", 2, "",
          usageError(mark, "--trace writes a point file, not a .map: b.MAP")},
+        {mark, "--check --shaders= a.map", 2, "", usageError(mark, "--shaders needs a folder")},
+        {mark, "--check --game quake2 --shaders scripts a.map", 2, "",
+         usageError(mark, "--shaders goes with Quake 3 maps, not --game quake2")},
     };
 #ifdef VOIDPIN_WINDOW_PATH
     const std::vector<UsageCase> windowCases = {
