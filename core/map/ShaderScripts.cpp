@@ -288,12 +288,22 @@ std::uint32_t ShaderScripts::flagsOf(std::string_view texture) const {
     return flagsOfShader(shaderKey("textures/" + std::string(texture)));
 }
 
+namespace {
+// Paths the reader makes are joined as the system writes them, so that a message names the
+// file as the user knows it.
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+} // namespace
+
 ShaderScripts ReadShaderScripts(const std::string& folder) {
     const auto names = NamesInFolder(folder);
     if (!names)
         throw LeakMarkError("Cannot open folder " + folder);
     const std::string prefix =
-        folder.back() == '/' || folder.back() == '\\' ? folder : folder + "/";
+        folder.back() == '/' || folder.back() == '\\' ? folder : folder + kSeparator;
     // The folder's own spelling of a name, matched as q3map2's file system does: letter
     // case aside.
     const auto present = [&](std::string_view name) -> std::optional<std::string> {
@@ -358,7 +368,7 @@ std::string ShaderFolderBesideMap(const std::string& mapPath) {
         folderNameStart == std::string::npos ? mapFolder : mapFolder.substr(folderNameStart + 1);
     std::string scripts;
     if (folderName.empty() || folderName == "." || folderName == "..")
-        scripts = mapFolder + "/../scripts";
+        scripts = mapFolder + kSeparator + ".." + kSeparator + "scripts";
     else
         scripts = mapFolder.substr(0, mapFolder.size() - folderName.size()) + "scripts";
     // Only a folder that holds scripts: a "scripts" folder of another kind beside a map's
