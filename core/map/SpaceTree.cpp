@@ -68,6 +68,8 @@ bool isWhole(const Piece& piece) {
 } // namespace
 
 struct SpaceTree::Build {
+    explicit Build(SpaceTree& cut) : tree(cut) {}
+
     SpaceTree& tree;
     static constexpr std::size_t kCountedPieces = 2048;
     std::size_t piecesMade = 0;
@@ -84,6 +86,7 @@ struct SpaceTree::Build {
 
     bool pieceOf(const Brush& brush, Piece& piece) {
         std::vector<int> numbers;
+        numbers.reserve(brush.planes.size());
         for (const Plane& plane : brush.planes) {
             const int number = tree.m_planes.find(plane);
             if (std::find(numbers.begin(), numbers.end(), number) != numbers.end())
@@ -92,6 +95,7 @@ struct SpaceTree::Build {
                 return false; // two faces on one plane facing apart: no solid between them
             numbers.push_back(number);
         }
+        piece.sides.reserve(numbers.size());
         for (const int number : numbers) {
             Winding winding = BaseWinding(tree.m_planes[number], tree.m_extent);
             for (const int other : numbers) {
@@ -172,6 +176,8 @@ struct SpaceTree::Build {
             return;
         }
         Piece parts[2];
+        parts[0].sides.reserve(piece.sides.size() + 1);
+        parts[1].sides.reserve(piece.sides.size() + 1);
         for (const Side& s : piece.sides) {
             Winding w[2];
             const int lies = WindingSide(s.winding, plane, kCutTolerance);
@@ -215,17 +221,20 @@ struct SpaceTree::Build {
         return high > -low;
     }
 
+    // The cut that splits fewest pieces, keeps the two sides nearest in size and lies along
+    // most faces, one along an axis when it does about as well: the compilers' choice, in
+    // time that grows with the pieces as n log n for the cuts along an axis.
     struct Candidate {
         int plane;
         int facing; // faces of the pieces on it, not yet on a cut
     };
 
-    // The cut that splits fewest pieces, keeps the two sides nearest in size and lies along
-    // most faces, one along an axis when it does about as well: the compilers' choice, in
-    // time that grows with the pieces as n log n for the cuts along an axis.
-    // Counts of the faces on each plane, kept between nodes and cleared after each use.
+    // Counts of the faces on each plane, kept between nodes and cleared after each use, and
+    // the other lists a choice of cut needs, kept so that a node costs no allocation.
     std::vector<int> facingCount;
     std::vector<int> touched;
+    std::vector<Candidate> axial, slanted;
+    std::vector<double> lows[3], highs[3];
 
     int chooseCut(const std::vector<Piece>& pieces) {
         if (facingCount.size() < tree.m_planes.size())
@@ -238,7 +247,8 @@ struct SpaceTree::Build {
                         touched.push_back(plane);
                 }
         std::sort(touched.begin(), touched.end());
-        std::vector<Candidate> axial, slanted;
+        axial.clear();
+        slanted.clear();
         for (const int plane : touched) {
             Candidate candidate{plane, facingCount[static_cast<std::size_t>(plane)]};
             facingCount[static_cast<std::size_t>(plane)] = 0;
@@ -266,10 +276,9 @@ struct SpaceTree::Build {
         };
 
         if (!axial.empty()) {
-            std::vector<double> lows[3], highs[3];
             for (int axis = 0; axis < 3; ++axis) {
-                lows[axis].reserve(static_cast<std::size_t>(counted));
-                highs[axis].reserve(static_cast<std::size_t>(counted));
+                lows[axis].clear();
+                highs[axis].clear();
                 for (std::size_t i = 0; i < pieces.size(); i += spread) {
                     lows[axis].push_back(pieces[i].bounds.min[axis]);
                     highs[axis].push_back(pieces[i].bounds.max[axis]);
@@ -326,6 +335,8 @@ struct SpaceTree::Build {
             }
             const int number = chooseCut(work.pieces);
             std::vector<Piece> sides[2];
+            sides[0].reserve(work.pieces.size());
+            sides[1].reserve(work.pieces.size());
             for (Piece& piece : work.pieces)
                 cut(std::move(piece), number, sides[0], sides[1]);
             for (auto& list : sides)
@@ -367,7 +378,7 @@ SpaceTree::SpaceTree(const std::vector<Brush>& brushes) {
     m_extent = 4 * (farthest + 1024);
 
     m_nodes.resize(2); // the root and the outside
-    Build build{*this, 0, {}, {}};
+    Build build{*this};
     std::vector<Piece> pieces;
     pieces.reserve(brushes.size());
     for (const Brush& brush : brushes) {
