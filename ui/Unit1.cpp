@@ -133,15 +133,20 @@ void TForm1::Label13Click(Control* /*Sender*/) {
         request.sizeText = xxzzyy.Text;
         report = Mark(request);
     }
-    LeakX = report.used.point.x;
-    LeakY = report.used.point.y;
-    LeakZ = report.used.point.z;
-    SizeX = report.used.size.x;
-    SizeY = report.used.size.y;
-    SizeZ = report.used.size.z;
+    keepMarked(report.used);
     m_platform.showMessageBox("Leak has been marked at the hole (" + pointText(report.used.point) +
                                   ")",
                               "Information", BoxIcon::NoIcon);
+}
+
+// The point and size a mark used, kept for the window's state.
+void TForm1::keepMarked(const PointAndSize& used) {
+    LeakX = used.point.x;
+    LeakY = used.point.y;
+    LeakZ = used.point.z;
+    SizeX = used.size.x;
+    SizeY = used.size.y;
+    SizeZ = used.size.z;
 }
 
 // With a map and no trace, the map's own check says where it leaks: a marker goes on each
@@ -178,12 +183,7 @@ void TForm1::markHolesOfMap(const std::string& map) {
                                   "Information", BoxIcon::NoIcon);
         return;
     }
-    LeakX = report.used.point.x;
-    LeakY = report.used.point.y;
-    LeakZ = report.used.point.z;
-    SizeX = report.used.size.x;
-    SizeY = report.used.size.y;
-    SizeZ = report.used.size.z;
+    keepMarked(report.used);
     if (holes.size() == 1) {
         m_platform.showMessageBox("Leak has been marked at the hole (" + pointText(holes[0]) + ")",
                                   "Information", BoxIcon::NoIcon);

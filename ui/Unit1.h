@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/mark/LeakPoint.h"
 #include "ui/Controls.h"
 #include "ui/FormPlatform.h"
 
@@ -140,6 +141,7 @@ private:
     bool bothFilesChosen() const;
     bool markAnywayIfTraceIsStale(const std::string& leakFile, const std::string& mapFile);
     void markHolesOfMap(const std::string& map);
+    void keepMarked(const PointAndSize& used);
     std::optional<ChosenFiles> filesToMark();
 
     bool dragZoneIsCaption();
