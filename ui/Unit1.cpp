@@ -102,12 +102,7 @@ void TForm1::Label3Click(Control* /*Sender*/) {
     PointAndSize used;
     MarkLeak(files->leak, files->map, texture.Text, EntityClass.Text, entityname.Text, xxzzyy.Text,
              &used);
-    LeakX = used.point.x;
-    LeakY = used.point.y;
-    LeakZ = used.point.z;
-    SizeX = used.size.x;
-    SizeY = used.size.y;
-    SizeZ = used.size.z;
+    keepMarked(used);
     m_platform.showMessageBox("Leak has been marked", "Information", BoxIcon::NoIcon);
 }
 
