@@ -8,17 +8,11 @@ unpacks each set and prints its folder, one a line. From the bench's Python scri
 
     import bench_data
     folder = bench_data.set_folder("real-maps")          # .../build/bench-data/real-maps
-    complete = bench_data.complete_set_folder("real-maps")  # or None
 
 set_folder() unpacks a set the first time it is asked for and again whenever its archive
 changes (the archive's SHA-256 is kept beside the unpacked folder), so what is read is always
 what the archive holds. Sets are unpacked into VOIDPIN_BENCH_DATA, or build/bench-data in the
 project; the build's tests use their build folder's bench-data.
-
-complete_set_folder() is the set as it was handed to the project, where it is kept beside the
-clone (VOIDPIN_SHARED, or ../shared next to the project): it also holds the maps that state
-no licence, which stay out of the project's archives (bench/data/<set>/README.md names
-them). None where it is not there: what the project's copy holds is all a bench can count on.
 """
 import fcntl
 import hashlib
@@ -82,13 +76,6 @@ def set_folder(name, into=None):
         with open(stamp, "w") as file:
             file.write(digest + "\n")
     return folder
-
-
-def complete_set_folder(name):
-    """The whole set where it is kept beside the clone, else None."""
-    beside = os.environ.get("VOIDPIN_SHARED") or os.path.join(PROJECT, "..", "shared")
-    folder = os.path.normpath(os.path.join(beside, name))
-    return folder if os.path.isdir(folder) else None
 
 
 def main():

@@ -12,9 +12,8 @@
 
     score_leak_check.py MARK [--check] [--misses] [--serial] [--sets=A,B]
 
---check exits 1 when a figure falls below the one reached (LEAST below). Maps whose licence is
-unknown are not in the project's sets; where the sets beside the clone are there, those are
-scored too (bench_data.complete_set_folder).
+--check exits 1 when a figure falls below the one reached (LEAST below). The sets are the
+project's (bench/data/): maps whose licence is unknown are not in them.
 """
 import json
 import os
@@ -102,7 +101,7 @@ def main():
             chosen = tuple(a[len("--sets="):].split(","))
     jobs = []
     for name in chosen:
-        folder = bench_data.complete_set_folder(name) or bench_data.set_folder(name)
+        folder = bench_data.set_folder(name)
         jobs.extend(jobs_of(name, folder))
     workers = 1 if "--serial" in options else os.cpu_count() or 2
     with ThreadPoolExecutor(workers) as pool:
