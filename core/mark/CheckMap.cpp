@@ -13,10 +13,17 @@ MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game,
     options.traceCompilerGame = traceCompilerGame;
     options.shaderFolder = shaderFolder;
     const MapContents map = ReadMap(mapPath, options);
+    if (map.sealingBrushes.size() > kMostCheckedBrushes)
+        throw LeakMarkError("Cannot check map " + mapPath + ": it has more than " +
+                            std::to_string(kMostCheckedBrushes) + " brushes that seal");
     MapCheck result;
     result.game = map.game;
-    result.check =
-        CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game), FloodRulesOf(map.game));
+    try {
+        result.check = CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game),
+                                  FloodRulesOf(map.game));
+    } catch (const LeakMarkError& error) {
+        throw LeakMarkError("Cannot check map " + mapPath + ": " + error.what());
+    }
     return result;
 }
 
