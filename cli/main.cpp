@@ -6,8 +6,6 @@
 #include "core/mark/MarkLeak.h"
 #include "core/mark/TraceBeside.h"
 
-#include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -74,12 +72,6 @@ std::string leakPathFor(const voidpin::MarkRequest& request) {
     return leakPath;
 }
 
-voidpin::LeakPoint wholePoint(const voidpin::Vec3& p) {
-    return {static_cast<std::int32_t>(std::llround(p.x)),
-            static_cast<std::int32_t>(std::llround(p.y)),
-            static_cast<std::int32_t>(std::llround(p.z))};
-}
-
 std::string pointLine(const voidpin::LeakPoint& p) {
     return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
 }
@@ -97,12 +89,8 @@ bool ownHoles(const voidpin::MarkRequest& request) {
 }
 
 std::vector<voidpin::LeakPoint> holesOf(const voidpin::MarkRequest& request) {
-    std::vector<voidpin::LeakPoint> holes;
-    for (const auto& hole :
-         voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder)
-             .check.holes)
-        holes.push_back(wholePoint(hole.centre));
-    return holes;
+    return voidpin::HoleCentres(
+        voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder).check);
 }
 
 int markHoles(const voidpin::MarkRequest& request) {
@@ -158,10 +146,6 @@ int locateHole(const voidpin::MarkRequest& request) {
     return 0;
 }
 
-std::string wholeUnits(double value) {
-    return std::to_string(static_cast<long long>(std::llround(value)));
-}
-
 // A point as the compilers write a .pts: up to three decimals, trailing zeros dropped.
 std::string pointText(const voidpin::Vec3& p) {
     std::string text;
@@ -201,11 +185,9 @@ int checkMap(const voidpin::MarkRequest& request) {
     } else {
         text = "leaks " + std::to_string(check.holes.size()) + "\n";
         for (const auto& hole : check.holes) {
-            text += wholeUnits(hole.centre.x) + " " + wholeUnits(hole.centre.y) + " " +
-                    wholeUnits(hole.centre.z);
-            for (const auto* corner : {&hole.box.min, &hole.box.max})
-                text += "  " + wholeUnits(corner->x) + " " + wholeUnits(corner->y) + " " +
-                        wholeUnits(corner->z);
+            text += pointLine(voidpin::WholeUnits(hole.centre)) + "  " +
+                    pointLine(voidpin::WholeUnits(hole.box.min)) + "  " +
+                    pointLine(voidpin::WholeUnits(hole.box.max));
             text += "  " + std::to_string(hole.entities) + "\n";
         }
     }

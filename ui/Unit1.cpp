@@ -7,8 +7,6 @@
 #include "ui/Layout.h"
 #include "ui/WindowText.h"
 
-#include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -154,10 +152,7 @@ void TForm1::markHolesOfMap(const std::string& map) {
         const WaitCursor wait(m_platform);
         const MapCheck checked = CheckMap(map);
         noEntityInside = checked.check.noEntityInside;
-        for (const LeakHole& hole : checked.check.holes)
-            holes.push_back({static_cast<std::int32_t>(std::lround(hole.centre.x)),
-                             static_cast<std::int32_t>(std::lround(hole.centre.y)),
-                             static_cast<std::int32_t>(std::lround(hole.centre.z))});
+        holes = HoleCentres(checked.check);
         if (!holes.empty()) {
             LeakMarkRequest request;
             request.point = holes.front();

@@ -4,6 +4,10 @@
 #include "core/map/FloodRules.h"
 #include "core/map/MapReader.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace voidpin {
 
 MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game,
@@ -25,6 +29,23 @@ MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game,
         throw LeakMarkError("Cannot check map " + mapPath + ": " + error.what());
     }
     return result;
+}
+
+LeakPoint WholeUnits(const Vec3& point) {
+    const auto whole = [](double value) {
+        const double rounded = std::round(value);
+        return static_cast<std::int32_t>(
+            std::clamp(rounded, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                       static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+    };
+    return LeakPoint{whole(point.x), whole(point.y), whole(point.z)};
+}
+
+std::vector<LeakPoint> HoleCentres(const LeakCheck& check) {
+    std::vector<LeakPoint> centres;
+    for (const LeakHole& hole : check.holes)
+        centres.push_back(WholeUnits(hole.centre));
+    return centres;
 }
 
 } // namespace voidpin

@@ -2,10 +2,12 @@
 
 #include "core/map/Game.h"
 #include "core/map/LeakCheck.h"
+#include "core/mark/LeakPoint.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace voidpin {
 
@@ -28,5 +30,11 @@ inline constexpr std::size_t kMostCheckedBrushes = 250'000;
 MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game = std::nullopt,
                   std::optional<Game> traceCompilerGame = std::nullopt,
                   const std::string& shaderFolder = {});
+
+// A point in whole map units, each coordinate rounded to nearest, as a marker is placed.
+LeakPoint WholeUnits(const Vec3& point);
+
+// The centres of the check's holes in whole map units, in the check's order.
+std::vector<LeakPoint> HoleCentres(const LeakCheck& check);
 
 } // namespace voidpin

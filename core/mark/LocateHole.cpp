@@ -3,11 +3,7 @@
 #include "core/map/FindHole.h"
 #include "core/map/MapReader.h"
 #include "core/map/TracePath.h"
-
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <limits>
+#include "core/mark/CheckMap.h"
 
 namespace voidpin {
 
@@ -18,14 +14,7 @@ LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
     options.game = game;
     options.shaderFolder = shaderFolder;
     options.traceCompilerGame = trace.compilerGame;
-    const Vec3 hole = FindHole(ReadMap(mapPath, options), trace.points, leakPath);
-    const auto whole = [](double value) {
-        const double rounded = std::round(value);
-        return static_cast<std::int32_t>(
-            std::clamp(rounded, static_cast<double>(std::numeric_limits<std::int32_t>::min()),
-                       static_cast<double>(std::numeric_limits<std::int32_t>::max())));
-    };
-    return LeakPoint{whole(hole.x), whole(hole.y), whole(hole.z)};
+    return WholeUnits(FindHole(ReadMap(mapPath, options), trace.points, leakPath));
 }
 
 } // namespace voidpin
