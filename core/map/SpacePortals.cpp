@@ -21,25 +21,23 @@ SpacePortals::SpacePortals(const SpaceTree& tree, double margin) {
     const double extent = tree.windingExtent();
 
     // The box's six sides face out: the outside in front, the whole tree behind.
-    m_box = tree.bounds();
-    if (!tree.hasBrushes())
-        m_box = Box{};
+    Box box = tree.hasBrushes() ? tree.bounds() : Box{};
     for (int axis = 0; axis < 3; ++axis) {
-        m_box.min[axis] -= margin;
-        m_box.max[axis] += margin;
+        box.min[axis] -= margin;
+        box.max[axis] += margin;
     }
     Plane sides[6];
     for (int axis = 0; axis < 3; ++axis) {
         sides[2 * axis].normal[axis] = 1;
-        sides[2 * axis].distance = m_box.max[axis];
+        sides[2 * axis].distance = box.max[axis];
         sides[2 * axis + 1].normal[axis] = -1;
-        sides[2 * axis + 1].distance = -m_box.min[axis];
+        sides[2 * axis + 1].distance = -box.min[axis];
     }
     for (int i = 0; i < 6; ++i) {
         Winding winding = BaseWinding(sides[i], extent);
         for (int j = 0; j < 6; ++j)
             if (j != i)
-                winding = ClipBehind(winding, sides[j], kCutTolerance);
+                ClipBehindInPlace(winding, sides[j], kCutTolerance);
         const int number = static_cast<int>(m_portals.size());
         m_portals.push_back(Portal{sides[i], {outside(), SpaceTree::kRoot}, std::move(winding)});
         m_byLeaf[static_cast<std::size_t>(outside())].push_back(number);

@@ -30,8 +30,6 @@ public:
     }
     // The outside.
     static constexpr int outside() { return SpaceTree::kOutside; }
-    // The box round the world.
-    const Box& worldBox() const { return m_box; }
 
     // After the tree cut these leaves further: their portals cut among the new leaves.
     void refine(const SpaceTree& tree, const std::vector<int>& leaves);
@@ -46,7 +44,6 @@ private:
 
     std::vector<Portal> m_portals;
     std::vector<std::vector<int>> m_byLeaf;
-    Box m_box;
 };
 
 } // namespace voidpin

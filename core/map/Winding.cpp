@@ -79,14 +79,6 @@ void SplitWinding(const Winding& winding, const Plane& plane, double epsilon, Wi
     }
 }
 
-Winding ClipBehind(const Winding& winding, const Plane& plane, double epsilon) {
-    Winding front, back;
-    SplitWinding(winding, plane, epsilon, front, back);
-    if (front.empty() && back.empty())
-        return winding;
-    return back;
-}
-
 int WindingSide(const Winding& winding, const Plane& plane, double epsilon) {
     bool inFront = false, behind = false;
     for (const Vec3& p : winding) {

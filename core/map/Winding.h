@@ -20,9 +20,8 @@ Winding BaseWinding(const Plane& plane, double extent);
 void SplitWinding(const Winding& winding, const Plane& plane, double epsilon, Winding& front,
                   Winding& back);
 
-// The part behind the plane; a winding lying on it is kept whole.
-Winding ClipBehind(const Winding& winding, const Plane& plane, double epsilon);
-// The same, in place: a winding wholly behind the plane is left as it is, without a copy.
+// Keeps the part behind the plane; a winding wholly behind it or lying on it is left whole,
+// without a copy.
 void ClipBehindInPlace(Winding& winding, const Plane& plane, double epsilon);
 
 // Where the winding lies from the plane, corners within `epsilon` counting as on it: 1 when
