@@ -60,8 +60,8 @@ const char* const kMarkUsage =
     "            clips, triggers, portals, origin...) unless structural; without\n"
     "            them, by name: common/ clips, triggers, hints, nodraw..., liquids, fog\n"
     "\n"
-    "--check gives the compiler's verdict on all 60 real maps and 212 leaking variants\n"
-    "of the benches, and finds 36 of the 38 holes of maps with two and three.\n"
+    "--check gives the compiler's verdict on all 50 real maps and 218 leaking variants\n"
+    "of the benches, and finds 32 of the 34 holes of maps with two and three.\n"
     "On real compilers' traces of maps with a known hole, --at hole finds 72 of 72\n"
     "box-room holes, 60 of 60 with Quake 2 and 3 traces, 60 of 60 behind brushes that\n"
     "do not seal and 79 of 80 in real Quake, Half-Life and OpenArena maps.\n";
