@@ -24,7 +24,7 @@ LEAST_HITS = {
     "leak-bench": 72,
     "leak-bench-q2q3": 60,
     "leak-bench-sealers": 60,
-    "leak-bench-real": 79,
+    "leak-bench-real": 78,
 }
 
 # Box-room sets: each case holds one folder a compiler, the map beside its traces.

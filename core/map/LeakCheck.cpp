@@ -18,6 +18,9 @@ constexpr double kSameHole = 1.0;
 constexpr int kMostRatioSteps = 12;
 // Times the leaves round the holes are cut finer before the holes are taken.
 constexpr int kRefinements = 2;
+// The wider partings: found by raising the worth of closed-in space by this factor a step.
+constexpr double kWiderStep = 1.5;
+constexpr int kMostWiderSteps = 40;
 
 bool boxesMeet(const Box& a, const Box& b, double gap) {
     for (int axis = 0; axis < 3; ++axis)
@@ -96,9 +99,12 @@ public:
     }
 
     Parting part() const;
+    // Partings that close in more space than this one, each at wider openings, from the
+    // nearest outward, until one would close in part of the void round the world.
+    std::vector<Parting> widerThan(const Parting& parting) const;
     void holes(const Parting& parting, std::vector<LeakHole>& holes) const;
-    // The leaves on either side of the parting's openings.
-    std::vector<int> leavesRound(const Parting& parting) const;
+    // The leaves on either side of the openings of the partings.
+    std::vector<int> leavesRound(const Parting& parting, const std::vector<Parting>& wider) const;
 
 private:
     void flood();
@@ -221,6 +227,29 @@ Parting FloodedSpace::part() const {
     return parting;
 }
 
+std::vector<Parting> FloodedSpace::widerThan(const Parting& parting) const {
+    std::vector<Parting> wider;
+    if (parting.volume <= 0)
+        return wider;
+    double ratio = parting.area / parting.volume;
+    double area = parting.area;
+    for (int step = 0; step < kMostWiderSteps; ++step) {
+        ratio *= kWiderStep;
+        Parting next = partAt(ratio);
+        if (next.area <= area)
+            continue;
+        const bool reachesWorldBox = std::any_of(next.cut.begin(), next.cut.end(), [&](int p) {
+            const auto& leaves = m_portals.portals()[static_cast<std::size_t>(p)].leaves;
+            return leaves[0] == m_outside || leaves[1] == m_outside;
+        });
+        if (reachesWorldBox)
+            break;
+        area = next.area;
+        wider.push_back(std::move(next));
+    }
+    return wider;
+}
+
 Parting FloodedSpace::partAt(double ratio) const {
     const std::vector<int>& openings = m_openings;
     const std::vector<double>& openingArea = m_openingArea;
@@ -258,12 +287,18 @@ Parting FloodedSpace::partAt(double ratio) const {
     return parting;
 }
 
-std::vector<int> FloodedSpace::leavesRound(const Parting& parting) const {
+std::vector<int> FloodedSpace::leavesRound(const Parting& parting,
+                                           const std::vector<Parting>& wider) const {
     std::vector<int> leaves;
-    for (const int p : parting.cut)
-        for (const int leaf : m_portals.portals()[static_cast<std::size_t>(p)].leaves)
-            if (leaf != m_outside)
-                leaves.push_back(leaf);
+    const auto addRound = [&](const Parting& each) {
+        for (const int p : each.cut)
+            for (const int leaf : m_portals.portals()[static_cast<std::size_t>(p)].leaves)
+                if (leaf != m_outside)
+                    leaves.push_back(leaf);
+    };
+    addRound(parting);
+    for (const Parting& each : wider)
+        addRound(each);
     std::sort(leaves.begin(), leaves.end());
     leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
     return leaves;
@@ -378,7 +413,8 @@ void neighbourChanges(const SpacePortals& portals, int leaf, Box& box,
 } // namespace
 
 LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
-                     const std::vector<FloodStart>& starts, const FloodRules& rules) {
+                     const std::vector<FloodStart>& starts, const FloodRules& rules,
+                     bool widerHoles) {
     LeakCheck check;
     SpaceTree tree(sealingBrushes);
     auto space = std::make_unique<FloodedSpace>(tree, starts, rules);
@@ -394,14 +430,25 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
     check.path = space->path();
 
     // A leaf may reach from a room through the hole into the void, where no brush face cuts
-    // it: the leaves round the parting are cut again where their neighbours change, so the
-    // parting can pass through them there, and the parting is found again.
-    Parting parting = space->part();
-    space->holes(parting, check.holes);
+    // it: the leaves round the partings are cut again where their neighbours change, so the
+    // partings can pass through them there, and they are found again.
+    Parting parting;
+    std::vector<Parting> wider;
+    const auto takeHoles = [&] {
+        parting = space->part();
+        if (widerHoles)
+            wider = space->widerThan(parting);
+        check.holes.clear();
+        check.widerHoles.clear();
+        space->holes(parting, check.holes);
+        for (const Parting& each : wider)
+            space->holes(each, check.widerHoles);
+    };
+    takeHoles();
 
     for (int round = 0; round < kRefinements; ++round) {
         std::vector<int> refined;
-        for (const int leaf : space->leavesRound(parting)) {
+        for (const int leaf : space->leavesRound(parting, wider)) {
             Box box;
             std::vector<double> at[3];
             neighbourChanges(space->portals(), leaf, box, at);
@@ -414,9 +461,7 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
 
         if (!space->leaks())
             break; // a sliver of a portal lost in the finer cutting: keep the coarser holes
-        parting = space->part();
-        check.holes.clear();
-        space->holes(parting, check.holes);
+        takeHoles();
     }
 
     std::stable_sort(

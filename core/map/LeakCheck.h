@@ -21,6 +21,10 @@ struct LeakCheck {
     bool leaks = false;
     // Most entities first, then the widest.
     std::vector<LeakHole> holes;
+    // The holes of wider partings nearer the void, each closing in more of the map: where a
+    // parting at a door leaves rooms on the void's side, the one at their missing wall. Found
+    // only when asked for.
+    std::vector<LeakHole> widerHoles;
     // From the first leaking entity, through the portals of its shortest way, to the void.
     std::vector<Vec3> path;
     std::size_t leakingEntity = 0; // its number in the map
@@ -32,9 +36,11 @@ struct LeakCheck {
 
 // Cuts space by the sealing brushes into leaves, joins the empty ones by portals and floods
 // from each entity's point as the compilers do: the map leaks when a flood reaches the
-// outside. An entity in solid floods nothing. Throws LeakMarkError when the brushes cut
-// space into too many pieces to check.
+// outside. An entity in solid floods nothing. With `widerHoles`, also the holes of the wider
+// partings (which take several more partings to find). Throws LeakMarkError when the brushes
+// cut space into too many pieces to check.
 LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
-                     const std::vector<FloodStart>& starts, const FloodRules& rules);
+                     const std::vector<FloodStart>& starts, const FloodRules& rules,
+                     bool widerHoles = false);
 
 } // namespace voidpin

@@ -437,6 +437,12 @@ TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {
         m_folder.write("broken.map", "{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) oops\n}\n}\n");
     // Traces written after the maps, so that no warning about an older trace comes first.
     const std::string trace = m_folder.write("after.pts", readBytes(m_trace));
+    // The room closed by a north wall: neither the search nor the map's own check finds a hole.
+    const std::string sealed = m_folder.write(
+        "sealed.map",
+        readBytes(m_room).substr(0, readBytes(m_room).find("}\r\n}\r\n") + 3) +
+            testing::boxBrush(-16, 256, 0, 272, 272, 128) + "}\r\n" +
+            testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 64 64\"\r\n"));
     const std::string sealedTrace = m_folder.write("inside.pts", "128 64 64\n128 128 64\n");
     struct FailureCase {
         std::vector<std::string> arguments;
@@ -447,8 +453,8 @@ TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {
         {{"--locate", trace, broken}, broken, "Cannot read map " + broken + " at line 4"},
         {{"--at", "hole", trace, broken}, broken, "Cannot read map " + broken + " at line 4"},
         {{"--check", broken}, broken, "Cannot read map " + broken + " at line 4"},
-        {{"--at", "hole", sealedTrace, m_room},
-         m_room,
+        {{"--at", "hole", sealedTrace, sealed},
+         sealed,
          "No hole found along the trace in " + sealedTrace},
     };
     for (const auto& c : cases) {

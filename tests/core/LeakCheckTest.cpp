@@ -1,5 +1,6 @@
 // The map's own leak check: the verdict a compiler would give, and the holes it lists, on
 // small rooms made for each case.
+#include "core/map/MapReader.h"
 #include "core/mark/CheckMap.h"
 
 #include "support/MapText.h"
@@ -152,6 +153,40 @@ TEST(LeakCheck, FollowsEachCompilersRuleForAMapWithNoEntityInside) {
     EXPECT_TRUE(quake3.check.noEntityInside);
     EXPECT_TRUE(quake3.check.holes.empty());
     EXPECT_FALSE(check(room(kEastWindow, kNorthWall, ""), Game::Quake).check.leaks);
+}
+
+// North through the door: a second room, 256 deep, with no entity and no north wall. The
+// narrowest parting for the space it closes in is the door; the wider one nearer the void
+// closes the second room in too, at its missing wall.
+TEST(LeakCheck, FindsTheWiderPartingAtTheMissingWallOfARoomBeyondADoor) {
+    const std::string beyond = boxBrush(-16, 272, -16, 272, 528, 0) +   // floor
+                               boxBrush(-16, 272, 128, 272, 528, 144) + // ceiling
+                               boxBrush(-16, 272, 0, 0, 528, 128) +     // west
+                               boxBrush(256, 272, 0, 272, 528, 128);    // east
+    const std::string text =
+        entity(kWorld, boxBrush(-16, -16, -16, 272, 272, 0) +
+                           boxBrush(-16, -16, 128, 272, 272, 144) +
+                           boxBrush(-16, 0, 0, 0, 256, 128) + boxBrush(-16, -16, 0, 272, 0, 128) +
+                           kEastWall + kNorthDoor + beyond) +
+        kLight;
+    const ScratchFolder scratch;
+    const MapContents map = ReadMap(scratch.write("rooms.map", text), {});
+    const FloodRules rules = FloodRulesOf(Game::Quake);
+    const std::vector<FloodStart> starts = FloodStarts(map.entities, Game::Quake);
+
+    const LeakCheck plain = CheckLeaks(map.sealingBrushes, starts, rules);
+    ASSERT_EQ(plain.holes.size(), 1u);
+    EXPECT_TRUE(within(plain.holes[0].centre, kDoor, 1));
+    EXPECT_TRUE(plain.widerHoles.empty()); // only when asked for
+
+    const LeakCheck wider = CheckLeaks(map.sealingBrushes, starts, rules, true);
+    ASSERT_EQ(wider.holes.size(), 1u);
+    EXPECT_TRUE(within(wider.holes[0].centre, kDoor, 1));
+    const Box missingWall{{0, 512, 0}, {256, 528, 128}};
+    bool atTheWall = false;
+    for (const LeakHole& hole : wider.widerHoles)
+        atTheWall = atTheWall || within(hole.centre, missingWall, 1);
+    EXPECT_TRUE(atTheWall);
 }
 
 } // namespace

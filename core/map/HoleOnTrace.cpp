@@ -1,0 +1,103 @@
+#include "core/map/HoleOnTrace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace voidpin {
+namespace {
+
+// A hole this near the trace is one the trace passes through; a searched point this near a
+// hole's box lies in it. Portal centres sit on faces and the search's looks a unit apart.
+constexpr double kNear = 32;
+// Where the search found the first parting's opening but deeper along the way through it,
+// a hole holding its point stands instead only when at most this many times the opening's
+// size: a wider one is a parting of the void's pockets beyond, not of rooms.
+constexpr double kMostTimesTheFirst = 4;
+
+double distanceToBox(const Vec3& p, const Box& box) {
+    double sum = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const double gap = std::max({box.min[axis] - p[axis], 0.0, p[axis] - box.max[axis]});
+        sum += gap * gap;
+    }
+    return std::sqrt(sum);
+}
+
+double distanceToTrace(const std::vector<Vec3>& trace, const Box& box) {
+    if (trace.size() == 1)
+        return distanceToBox(trace.front(), box);
+    double nearest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i + 1 < trace.size(); ++i)
+        nearest = std::min(nearest, DistanceToBox(trace[i], trace[i + 1], box));
+    return nearest;
+}
+
+double boxSize(const Box& box) {
+    return (box.max.x - box.min.x) + (box.max.y - box.min.y) + (box.max.z - box.min.z);
+}
+
+// How far the point lies off the hole's opening along the opening itself, whatever its
+// distance across it: the box's thinnest axis is the one the opening faces along.
+double distanceAlongOpening(const Vec3& p, const Box& box) {
+    int across = 0;
+    for (int axis = 1; axis < 3; ++axis)
+        if (box.max[axis] - box.min[axis] < box.max[across] - box.min[across])
+            across = axis;
+    double sum = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (axis == across)
+            continue;
+        const double gap = std::max({box.min[axis] - p[axis], 0.0, p[axis] - box.max[axis]});
+        sum += gap * gap;
+    }
+    return std::sqrt(sum);
+}
+
+} // namespace
+
+// The distance to a box is convex along the segment: a search by thirds finds its least.
+double DistanceToBox(const Vec3& a, const Vec3& b, const Box& box) {
+    double low = 0, high = 1;
+    for (int step = 0; step < 60; ++step) {
+        const double left = low + (high - low) / 3, right = high - (high - low) / 3;
+        if (distanceToBox(a + (b - a) * left, box) <= distanceToBox(a + (b - a) * right, box))
+            high = right;
+        else
+            low = left;
+    }
+    return distanceToBox(a + (b - a) * ((low + high) / 2), box);
+}
+
+std::optional<Vec3> HoleOnTrace(const LeakCheck& check, const std::vector<Vec3>& trace,
+                                const std::optional<Vec3>& searched) {
+    if (check.holes.empty() || trace.empty())
+        return searched;
+    const LeakHole* first = &check.holes.front();
+    double firstDistance = distanceToTrace(trace, first->box);
+    for (const LeakHole& hole : check.holes) {
+        const double distance = distanceToTrace(trace, hole.box);
+        if (distance < firstDistance) {
+            first = &hole;
+            firstDistance = distance;
+        }
+    }
+    if (!searched)
+        return first->centre;
+
+    // The search may place the void's edge anywhere along the trace's way through an opening:
+    // a point across the first hole's opening is that hole, unless one not much larger holds it.
+    const bool acrossTheFirst = distanceAlongOpening(*searched, first->box) <= kNear;
+    const double largest = kMostTimesTheFirst * std::max(boxSize(first->box), 1.0);
+    const LeakHole* agreed = nullptr;
+    for (const auto* holes : {&check.holes, &check.widerHoles})
+        for (const LeakHole& hole : *holes)
+            if (distanceToBox(*searched, hole.box) <= kNear &&
+                distanceToTrace(trace, hole.box) <= kNear &&
+                (!acrossTheFirst || boxSize(hole.box) <= largest) &&
+                (!agreed || boxSize(hole.box) < boxSize(agreed->box)))
+                agreed = &hole;
+    return agreed ? agreed->centre : first->centre;
+}
+
+} // namespace voidpin

@@ -1,0 +1,87 @@
+// Which of the map's own holes a compiler's trace leaves through.
+#include "core/map/HoleOnTrace.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace voidpin {
+namespace {
+
+LeakHole hole(const Vec3& min, const Vec3& max) {
+    LeakHole h;
+    h.box = {min, max};
+    h.centre = (min + max) * 0.5;
+    h.entities = 1;
+    return h;
+}
+
+// A door at y 256..272 and, beyond the room behind it, a missing wall at y 512..528; a window
+// elsewhere, off the trace.
+const LeakHole kDoor = hole({32, 256, 0}, {96, 272, 96});
+const LeakHole kMissingWall = hole({0, 512, 0}, {256, 528, 128});
+const LeakHole kWindow = hole({256, 112, 48}, {272, 144, 80});
+// From the entity north through the door, the room beyond and the missing wall, to the void.
+const std::vector<Vec3> kTrace{{128, 128, 64}, {64, 264, 48}, {100, 400, 60}, {128, 600, 64}};
+
+TEST(HoleOnTrace, TakesTheHoleTheSearchAgreesWithElseTheNarrowestOnTheTrace) {
+    LeakCheck check;
+    check.leaks = true;
+    check.holes = {kWindow, kDoor};
+    check.widerHoles = {kMissingWall};
+    struct Case {
+        const char* name;
+        std::optional<Vec3> searched;
+        std::vector<Vec3> trace;
+        Vec3 want;
+    };
+    const Case cases[] = {
+        {"the search at the missing wall: the wider parting's hole", Vec3{120, 520, 60}, kTrace,
+         kMissingWall.centre},
+        {"the search at the door", Vec3{64, 270, 40}, kTrace, kDoor.centre},
+        {"no search answer: the first parting's hole on the trace", std::nullopt, kTrace,
+         kDoor.centre},
+        {"the search far from every hole", Vec3{900, 900, 60}, kTrace, kDoor.centre},
+        // The window holds the searched point but the trace passes nowhere near it.
+        {"a hole off the trace", Vec3{264, 128, 64}, kTrace, kDoor.centre},
+        {"a trace through the window", std::nullopt,
+         std::vector<Vec3>{{128, 128, 64}, {264, 128, 64}, {400, 128, 64}}, kWindow.centre},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Vec3> got = HoleOnTrace(check, c.trace, c.searched);
+        ASSERT_TRUE(got.has_value()) << c.name;
+        EXPECT_EQ(*got, c.want) << c.name;
+    }
+}
+
+// The search may find the void's edge deeper along the way through an opening than the
+// opening itself: a hole many times the first's size that holds its point is a parting of
+// the void's pockets beyond, and the first hole stands; one about its size is taken.
+TEST(HoleOnTrace, KeepsTheFirstHoleForASearchedPointAcrossItUnlessASimilarHoleHoldsIt) {
+    const Vec3 deeper{64, 400, 48}; // straight on from the door, in the room beyond
+    LeakCheck check;
+    check.leaks = true;
+    check.holes = {kDoor};
+    check.widerHoles = {hole({-500, 380, -200}, {600, 420, 300})};
+    EXPECT_EQ(HoleOnTrace(check, kTrace, deeper), kDoor.centre);
+    const LeakHole similar = hole({16, 392, 0}, {112, 408, 96});
+    check.widerHoles.push_back(similar);
+    EXPECT_EQ(HoleOnTrace(check, kTrace, deeper), similar.centre);
+}
+
+TEST(HoleOnTrace, FallsBackToTheSearchWhenTheCheckHasNoHole) {
+    LeakCheck sealed;
+    EXPECT_EQ(HoleOnTrace(sealed, kTrace, Vec3{1, 2, 3}), (std::optional<Vec3>{Vec3{1, 2, 3}}));
+    EXPECT_FALSE(HoleOnTrace(sealed, kTrace, std::nullopt).has_value());
+}
+
+TEST(HoleOnTrace, MeasuresTheDistanceFromASegmentToABox) {
+    const Box box{{0, 0, 0}, {10, 10, 10}};
+    EXPECT_DOUBLE_EQ(DistanceToBox({-5, 5, 5}, {15, 5, 5}, box), 0);      // through it
+    EXPECT_NEAR(DistanceToBox({-5, 20, 5}, {15, 20, 5}, box), 10, 1e-9);  // past its side
+    EXPECT_NEAR(DistanceToBox({13, 14, 10}, {13, 14, 10}, box), 5, 1e-9); // a point
+    EXPECT_NEAR(DistanceToBox({20, 20, 20}, {30, 30, 30}, box), std::sqrt(300.0), 1e-9);
+}
+
+} // namespace
+} // namespace voidpin
