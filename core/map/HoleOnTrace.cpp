@@ -69,6 +69,13 @@ double DistanceToBox(const Vec3& a, const Vec3& b, const Box& box) {
     return distanceToBox(a + (b - a) * ((low + high) / 2), box);
 }
 
+bool FirstHolesHold(const LeakCheck& check, const std::vector<Vec3>& trace, const Vec3& searched) {
+    return std::any_of(check.holes.begin(), check.holes.end(), [&](const LeakHole& hole) {
+        return distanceToBox(searched, hole.box) <= kNear &&
+               distanceToTrace(trace, hole.box) <= kNear;
+    });
+}
+
 std::optional<Vec3> HoleOnTrace(const LeakCheck& check, const std::vector<Vec3>& trace,
                                 const std::optional<Vec3>& searched) {
     if (check.holes.empty() || trace.empty())

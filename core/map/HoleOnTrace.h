@@ -21,6 +21,10 @@ namespace voidpin {
 std::optional<Vec3> HoleOnTrace(const LeakCheck& check, const std::vector<Vec3>& trace,
                                 const std::optional<Vec3>& searched);
 
+// Whether one of the check's first holes near the trace holds the searched point: then the
+// wider partings need not be looked for.
+bool FirstHolesHold(const LeakCheck& check, const std::vector<Vec3>& trace, const Vec3& searched);
+
 // The distance from the segment a..b to the box; 0 when they meet.
 double DistanceToBox(const Vec3& a, const Vec3& b, const Box& box);
 

@@ -27,17 +27,19 @@ LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
     std::future<Vec3> search = std::async(std::launch::async, [&map, &trace, &leakPath] {
         return FindHole(map, trace.points, leakPath);
     });
-    LeakCheck check;
-    // With nothing sealing there is no wall to find a hole in; too many brushes to cut space
-    // by: the search alone answers.
-    if (!map.sealingBrushes.empty() && map.sealingBrushes.size() <= kMostCheckedBrushes) {
+    const bool checkable =
+        !map.sealingBrushes.empty() && map.sealingBrushes.size() <= kMostCheckedBrushes;
+    const auto check = [&](bool widerHoles) {
         try {
-            check = CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game),
-                               FloodRulesOf(map.game), true);
+            return CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game),
+                              FloodRulesOf(map.game), widerHoles);
         } catch (const LeakMarkError&) {
-            // They cut space too finely: the search alone answers.
+            return LeakCheck{}; // cut space too finely: the search alone answers
         }
-    }
+    };
+    // With nothing sealing there is no wall to find a hole in; with too many brushes to cut
+    // space by, the search alone answers.
+    LeakCheck holes = checkable ? check(false) : LeakCheck{};
     std::optional<Vec3> searched;
     std::exception_ptr searchFailure;
     try {
@@ -45,7 +47,11 @@ LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
     } catch (const LeakMarkError&) {
         searchFailure = std::current_exception();
     }
-    const std::optional<Vec3> hole = HoleOnTrace(check, trace.points, searched);
+    // The wider partings take as long again to find: only when the first holes leave the
+    // searched point unexplained.
+    if (searched && !holes.holes.empty() && !FirstHolesHold(holes, trace.points, *searched))
+        holes = check(true);
+    const std::optional<Vec3> hole = HoleOnTrace(holes, trace.points, searched);
     if (!hole)
         std::rethrow_exception(searchFailure);
     return WholeUnits(*hole);
