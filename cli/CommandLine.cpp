@@ -64,7 +64,7 @@ const char* const kMarkUsage =
     "of the benches, and finds 32 of the 34 holes of maps with two and three.\n"
     "On real compilers' traces of maps with a known hole, --at hole finds 72 of 72\n"
     "box-room holes, 60 of 60 with Quake 2 and 3 traces, 60 of 60 behind brushes that\n"
-    "do not seal and 79 of 80 in real Quake, Half-Life and OpenArena maps.\n";
+    "do not seal and 78 of 80 in real Quake, Half-Life and OpenArena maps.\n";
 
 namespace {
 
