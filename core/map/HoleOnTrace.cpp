@@ -15,9 +15,12 @@ constexpr double kNear = 32;
 // size: a wider one is a parting of the void's pockets beyond, not of rooms.
 constexpr double kMostTimesTheFirst = 4;
 
-double distanceToBox(const Vec3& p, const Box& box) {
+// How far the point lies outside the box, leaving out the distance along `ignoredAxis`.
+double distanceToBox(const Vec3& p, const Box& box, int ignoredAxis = -1) {
     double sum = 0;
     for (int axis = 0; axis < 3; ++axis) {
+        if (axis == ignoredAxis)
+            continue;
         const double gap = std::max({box.min[axis] - p[axis], 0.0, p[axis] - box.max[axis]});
         sum += gap * gap;
     }
@@ -44,14 +47,12 @@ double distanceAlongOpening(const Vec3& p, const Box& box) {
     for (int axis = 1; axis < 3; ++axis)
         if (box.max[axis] - box.min[axis] < box.max[across] - box.min[across])
             across = axis;
-    double sum = 0;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (axis == across)
-            continue;
-        const double gap = std::max({box.min[axis] - p[axis], 0.0, p[axis] - box.max[axis]});
-        sum += gap * gap;
-    }
-    return std::sqrt(sum);
+    return distanceToBox(p, box, across);
+}
+
+// Whether the hole lies on the trace's way and holds the searched point.
+bool holdsOnTheWay(const LeakHole& hole, const std::vector<Vec3>& trace, const Vec3& searched) {
+    return distanceToBox(searched, hole.box) <= kNear && distanceToTrace(trace, hole.box) <= kNear;
 }
 
 } // namespace
@@ -70,10 +71,8 @@ double DistanceToBox(const Vec3& a, const Vec3& b, const Box& box) {
 }
 
 bool FirstHolesHold(const LeakCheck& check, const std::vector<Vec3>& trace, const Vec3& searched) {
-    return std::any_of(check.holes.begin(), check.holes.end(), [&](const LeakHole& hole) {
-        return distanceToBox(searched, hole.box) <= kNear &&
-               distanceToTrace(trace, hole.box) <= kNear;
-    });
+    return std::any_of(check.holes.begin(), check.holes.end(),
+                       [&](const LeakHole& hole) { return holdsOnTheWay(hole, trace, searched); });
 }
 
 std::optional<Vec3> HoleOnTrace(const LeakCheck& check, const std::vector<Vec3>& trace,
@@ -99,8 +98,7 @@ std::optional<Vec3> HoleOnTrace(const LeakCheck& check, const std::vector<Vec3>&
     const LeakHole* agreed = nullptr;
     for (const auto* holes : {&check.holes, &check.widerHoles})
         for (const LeakHole& hole : *holes)
-            if (distanceToBox(*searched, hole.box) <= kNear &&
-                distanceToTrace(trace, hole.box) <= kNear &&
+            if (holdsOnTheWay(hole, trace, *searched) &&
                 (!acrossTheFirst || boxSize(hole.box) <= largest) &&
                 (!agreed || boxSize(hole.box) < boxSize(agreed->box)))
                 agreed = &hole;

@@ -17,18 +17,22 @@ MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game,
     options.traceCompilerGame = traceCompilerGame;
     options.shaderFolder = shaderFolder;
     const MapContents map = ReadMap(mapPath, options);
-    if (map.sealingBrushes.size() > kMostCheckedBrushes)
-        throw LeakMarkError("Cannot check map " + mapPath + ": it has more than " +
-                            std::to_string(kMostCheckedBrushes) + " brushes that seal");
     MapCheck result;
     result.game = map.game;
     try {
-        result.check = CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game),
-                                  FloodRulesOf(map.game));
+        result.check = CheckMapContents(map);
     } catch (const LeakMarkError& error) {
         throw LeakMarkError("Cannot check map " + mapPath + ": " + error.what());
     }
     return result;
+}
+
+LeakCheck CheckMapContents(const MapContents& map, bool widerHoles) {
+    if (map.sealingBrushes.size() > kMostCheckedBrushes)
+        throw LeakMarkError("it has more than " + std::to_string(kMostCheckedBrushes) +
+                            " brushes that seal");
+    return CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game),
+                      FloodRulesOf(map.game), widerHoles);
 }
 
 LeakPoint WholeUnits(const Vec3& point) {

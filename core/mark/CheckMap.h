@@ -2,6 +2,7 @@
 
 #include "core/map/Game.h"
 #include "core/map/LeakCheck.h"
+#include "core/map/MapReader.h"
 #include "core/mark/LeakPoint.h"
 
 #include <cstddef>
@@ -30,6 +31,11 @@ inline constexpr std::size_t kMostCheckedBrushes = 250'000;
 MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game = std::nullopt,
                   std::optional<Game> traceCompilerGame = std::nullopt,
                   const std::string& shaderFolder = {});
+
+// The check of a map already read, by its game's rules; with `widerHoles`, the wider
+// partings' holes too. Throws LeakMarkError with the bare reason when it has more than
+// kMostCheckedBrushes that seal or they cut space into too many pieces.
+LeakCheck CheckMapContents(const MapContents& map, bool widerHoles = false);
 
 // A point in whole map units, each coordinate rounded to nearest, as a marker is placed.
 LeakPoint WholeUnits(const Vec3& point);

@@ -2,9 +2,7 @@
 
 #include "core/error/LeakMarkError.h"
 #include "core/map/FindHole.h"
-#include "core/map/FloodRules.h"
 #include "core/map/HoleOnTrace.h"
-#include "core/map/LeakCheck.h"
 #include "core/map/MapReader.h"
 #include "core/map/TracePath.h"
 #include "core/mark/CheckMap.h"
@@ -27,19 +25,16 @@ LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
     std::future<Vec3> search = std::async(std::launch::async, [&map, &trace, &leakPath] {
         return FindHole(map, trace.points, leakPath);
     });
-    const bool checkable =
-        !map.sealingBrushes.empty() && map.sealingBrushes.size() <= kMostCheckedBrushes;
+    // With nothing sealing there is no wall to find a hole in; with brushes too many to check,
+    // the search alone answers.
     const auto check = [&](bool widerHoles) {
         try {
-            return CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game),
-                              FloodRulesOf(map.game), widerHoles);
+            return map.sealingBrushes.empty() ? LeakCheck{} : CheckMapContents(map, widerHoles);
         } catch (const LeakMarkError&) {
-            return LeakCheck{}; // cut space too finely: the search alone answers
+            return LeakCheck{};
         }
     };
-    // With nothing sealing there is no wall to find a hole in; with too many brushes to cut
-    // space by, the search alone answers.
-    LeakCheck holes = checkable ? check(false) : LeakCheck{};
+    LeakCheck holes = check(false);
     std::optional<Vec3> searched;
     std::exception_ptr searchFailure;
     try {
