@@ -1,5 +1,6 @@
 // voidpin-mark: the marking core for compile scripts.
 #include "cli/CommandLine.h"
+#include "cli/HugePageHeap.h"
 #include "core/error/LeakMarkError.h"
 #include "core/mark/CheckMap.h"
 #include "core/mark/LocateHole.h"
@@ -215,6 +216,10 @@ int main(int argc, char** argv) {
                      error.reason.c_str());
         return 2;
     }
+
+    // A check of the largest maps works through some hundreds of MiB.
+    if (request.action != Action::Help && request.action != Action::Version)
+        ReserveHugePageHeap(std::size_t{1} << 30);
 
     try {
         switch (request.action) {

@@ -191,7 +191,7 @@ struct SpaceTree::Build {
                 if (w[i].size() >= 3)
                     parts[i].sides.push_back(Side{s.plane, s.onNode, std::move(w[i])});
         }
-        Winding turned(middle.rbegin(), middle.rend());
+        Winding turned = middle.reversed();
         parts[0].sides.push_back(Side{number ^ 1, true, std::move(turned)});
         parts[1].sides.push_back(Side{number, true, std::move(middle)});
         bool kept[2];

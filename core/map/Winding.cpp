@@ -2,9 +2,100 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace voidpin {
+namespace {
+
+// Windings of up to this many corners are clipped with their distances on the stack.
+constexpr std::size_t kMostClippedCorners = 64;
+
+int sideOf(double distance, double epsilon) {
+    return distance > epsilon ? 1 : distance < -epsilon ? -1 : 0;
+}
+
+// Where the edge from a to b, at these distances either side of the plane, crosses it.
+Vec3 crossingOf(const Vec3& a, const Vec3& b, double distanceA, double distanceB,
+                const Plane& plane) {
+    const double t = distanceA / (distanceA - distanceB);
+    Vec3 crossing = a + (b - a) * t;
+    // On an axis the plane is square to, the crossing is exactly on it.
+    for (int axis = 0; axis < 3; ++axis) {
+        if (plane.normal[axis] == 1)
+            crossing[axis] = plane.distance;
+        else if (plane.normal[axis] == -1)
+            crossing[axis] = -plane.distance;
+    }
+    return crossing;
+}
+
+} // namespace
+
+Winding::Winding(std::initializer_list<Vec3> corners) {
+    reserve(corners.size());
+    for (const Vec3& corner : corners)
+        push_back(corner);
+}
+
+Winding::Winding(const Winding& other) {
+    reserve(other.m_size);
+    std::memcpy(data(), other.data(), other.m_size * sizeof(Vec3));
+    m_size = other.m_size;
+}
+
+Winding::Winding(Winding&& other) noexcept {
+    *this = std::move(other);
+}
+
+Winding& Winding::operator=(const Winding& other) {
+    if (this != &other) {
+        m_size = 0;
+        reserve(other.m_size);
+        std::memcpy(data(), other.data(), other.m_size * sizeof(Vec3));
+        m_size = other.m_size;
+    }
+    return *this;
+}
+
+Winding& Winding::operator=(Winding&& other) noexcept {
+    if (this == &other)
+        return *this;
+    release();
+    if (other.m_heap) {
+        m_heap = std::exchange(other.m_heap, nullptr);
+        m_capacity = std::exchange(other.m_capacity, kInPlace);
+    } else {
+        std::memcpy(m_inline, other.m_inline, other.m_size * sizeof(Vec3));
+    }
+    m_size = std::exchange(other.m_size, 0);
+    return *this;
+}
+
+void Winding::reserve(std::size_t corners) {
+    if (corners <= m_capacity)
+        return;
+    Vec3* grown = new Vec3[corners];
+    std::memcpy(static_cast<void*>(grown), data(), m_size * sizeof(Vec3));
+    delete[] m_heap;
+    m_heap = grown;
+    m_capacity = static_cast<std::uint32_t>(corners);
+}
+
+void Winding::release() {
+    delete[] m_heap;
+    m_heap = nullptr;
+    m_capacity = kInPlace;
+}
+
+Winding Winding::reversed() const {
+    Winding turned;
+    turned.reserve(m_size);
+    for (std::size_t i = m_size; i-- > 0;)
+        turned.push_back((*this)[i]);
+    return turned;
+}
 
 Winding BaseWinding(const Plane& plane, double extent) {
     // Of the axes, the one the normal leans on least is most nearly in the plane.
@@ -39,7 +130,7 @@ void SplitWinding(const Winding& winding, const Plane& plane, double epsilon, Wi
     int inFront = 0, behind = 0;
     for (std::size_t i = 0; i < n; ++i) {
         distances[i] = plane.signedDistance(winding[i]);
-        sides[i] = distances[i] > epsilon ? 1 : distances[i] < -epsilon ? -1 : 0;
+        sides[i] = sideOf(distances[i], epsilon);
         inFront += sides[i] > 0;
         behind += sides[i] < 0;
     }
@@ -53,8 +144,6 @@ void SplitWinding(const Winding& winding, const Plane& plane, double epsilon, Wi
         back = winding;
         return;
     }
-    front.reserve(n + 2);
-    back.reserve(n + 2);
     for (std::size_t i = 0; i < n; ++i) {
         const Vec3& p = winding[i];
         if (sides[i] >= 0)
@@ -65,15 +154,7 @@ void SplitWinding(const Winding& winding, const Plane& plane, double epsilon, Wi
         if (sides[i] == 0 || sides[j] == 0 || sides[i] == sides[j])
             continue;
         // The edge crosses the plane: both parts get the crossing.
-        const double t = distances[i] / (distances[i] - distances[j]);
-        Vec3 crossing = p + (winding[j] - p) * t;
-        // On an axis the plane is square to, the crossing is exactly on it.
-        for (int axis = 0; axis < 3; ++axis) {
-            if (plane.normal[axis] == 1)
-                crossing[axis] = plane.distance;
-            else if (plane.normal[axis] == -1)
-                crossing[axis] = -plane.distance;
-        }
+        const Vec3 crossing = crossingOf(p, winding[j], distances[i], distances[j], plane);
         front.push_back(crossing);
         back.push_back(crossing);
     }
@@ -99,8 +180,28 @@ void ClipBehindInPlace(Winding& winding, const Plane& plane, double epsilon) {
         winding.clear();
         return;
     }
-    Winding front, back;
-    SplitWinding(winding, plane, epsilon, front, back);
+    // The part behind, made in place: only corners behind or on the plane and the edges'
+    // crossings are kept.
+    const std::size_t n = winding.size();
+    double distances[kMostClippedCorners];
+    Winding back;
+    if (n > kMostClippedCorners) {
+        Winding front;
+        SplitWinding(winding, plane, epsilon, front, back);
+        winding = std::move(back);
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        distances[i] = plane.signedDistance(winding[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        const int here = sideOf(distances[i], epsilon), next = sideOf(distances[j], epsilon);
+        if (here <= 0)
+            back.push_back(winding[i]);
+        if (here == 0 || next == 0 || here == next)
+            continue;
+        back.push_back(crossingOf(winding[i], winding[j], distances[i], distances[j], plane));
+    }
     winding = std::move(back);
 }
 

@@ -2,12 +2,58 @@
 
 #include "core/map/MapGeometry.h"
 
-#include <vector>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
 
 namespace voidpin {
 
-// A convex polygon on a plane, its corners in order round it.
-using Winding = std::vector<Vec3>;
+// A convex polygon on a plane, its corners in order round it. A large map's space is cut into
+// a million polygons, nearly all of four corners: those four are held in place, with no
+// allocation of their own, and only a polygon of more corners takes memory from the heap.
+class Winding {
+public:
+    Winding() = default;
+    Winding(std::initializer_list<Vec3> corners);
+    Winding(const Winding& other);
+    Winding(Winding&& other) noexcept;
+    Winding& operator=(const Winding& other);
+    Winding& operator=(Winding&& other) noexcept;
+    ~Winding() { release(); }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+    void reserve(std::size_t corners);
+    void push_back(const Vec3& corner) {
+        if (m_size == m_capacity)
+            reserve(2 * static_cast<std::size_t>(m_capacity));
+        data()[m_size++] = corner;
+    }
+
+    Vec3* data() { return m_heap ? m_heap : reinterpret_cast<Vec3*>(m_inline); }
+    const Vec3* data() const { return m_heap ? m_heap : reinterpret_cast<const Vec3*>(m_inline); }
+    Vec3& operator[](std::size_t i) { return data()[i]; }
+    const Vec3& operator[](std::size_t i) const { return data()[i]; }
+    Vec3* begin() { return data(); }
+    Vec3* end() { return data() + m_size; }
+    const Vec3* begin() const { return data(); }
+    const Vec3* end() const { return data() + m_size; }
+
+    // The same polygon with its corners the other way round: facing the other way.
+    Winding reversed() const;
+
+private:
+    static constexpr std::uint32_t kInPlace = 4;
+    static_assert(std::is_trivially_copyable_v<Vec3>);
+    void release();
+
+    Vec3* m_heap = nullptr; // set when the corners outgrew the place kept for them
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity = kInPlace;
+    alignas(Vec3) unsigned char m_inline[kInPlace * sizeof(Vec3)];
+};
 
 // A square on the plane reaching `extent` from the plane's point nearest the origin, so
 // large that clipping it by the planes round a region leaves the region's face.
