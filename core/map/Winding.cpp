@@ -248,7 +248,8 @@ bool WindingIsTiny(const Winding& winding) {
     int edges = 0;
     for (std::size_t i = 0; i < winding.size(); ++i) {
         const Vec3& next = winding[(i + 1) % winding.size()];
-        if (length(next - winding[i]) > kShortestEdge && ++edges == 3)
+        const Vec3 edge = next - winding[i];
+        if (dot(edge, edge) > kShortestEdge * kShortestEdge && ++edges == 3)
             return false;
     }
     return true;
