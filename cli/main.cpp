@@ -7,9 +7,13 @@
 #include "core/mark/MarkLeak.h"
 #include "core/mark/TraceBeside.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
@@ -217,9 +221,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // A check of the largest maps works through some hundreds of MiB.
-    if (request.action != Action::Help && request.action != Action::Version)
-        ReserveHugePageHeap(std::size_t{1} << 30);
+    // A check of the map's space works through some hundreds of MiB on the largest maps, about
+    // six times the map's size; a mark at a given point streams the map and needs none of it.
+    const bool checksSpace =
+        request.action == Action::Check || request.action == Action::Locate ||
+        (request.action == Action::Mark && request.at != voidpin::MarkRequest::Place::First);
+    if (checksSpace) {
+        std::error_code unknown;
+        const auto mapBytes = std::filesystem::file_size(request.mapPath, unknown);
+        ReserveHugePageHeap(std::size_t{1} << 30,
+                            unknown ? 0
+                                    : static_cast<std::size_t>(std::min<std::uintmax_t>(
+                                          mapBytes * 6, std::size_t{1} << 30)));
+    }
 
     try {
         switch (request.action) {
