@@ -45,5 +45,7 @@ else
 fi
 
 # One test program at a time: Wine starting several processes at once in a young session
-# now and then fails one start (error 1359) or drops a click on the window under test.
-ctest --preset win64
+# now and then fails one start (error 1359) or drops a click on the window under test. Even
+# one at a time a start fails now and then, in well under a second with no output of the
+# test's own: a failed test gets one more run, which a real failure fails again.
+ctest --preset win64 --repeat until-pass:2
