@@ -9,9 +9,6 @@
 namespace voidpin {
 namespace {
 
-// Windings of up to this many corners are clipped with their distances on the stack.
-constexpr std::size_t kMostClippedCorners = 64;
-
 int sideOf(double distance, double epsilon) {
     return distance > epsilon ? 1 : distance < -epsilon ? -1 : 0;
 }
@@ -29,6 +26,37 @@ Vec3 crossingOf(const Vec3& a, const Vec3& b, double distanceA, double distanceB
             crossing[axis] = -plane.distance;
     }
     return crossing;
+}
+
+// The distances of the winding's corners from the plane, in a list kept for the thread.
+const std::vector<double>& distancesFrom(const Winding& winding, const Plane& plane) {
+    thread_local std::vector<double> distances;
+    distances.resize(winding.size());
+    for (std::size_t i = 0; i < winding.size(); ++i)
+        distances[i] = plane.signedDistance(winding[i]);
+    return distances;
+}
+
+// The parts of a winding that crosses the plane: the corners in front of it or on it go to
+// `front` when it is asked for, those behind it or on it to `back`, and both parts get the
+// crossing of each edge that crosses.
+void cutAcross(const Winding& winding, const Plane& plane, const std::vector<double>& distances,
+               double epsilon, Winding* front, Winding& back) {
+    const std::size_t n = winding.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = (i + 1) % n;
+        const int here = sideOf(distances[i], epsilon), next = sideOf(distances[j], epsilon);
+        if (front && here >= 0)
+            front->push_back(winding[i]);
+        if (here <= 0)
+            back.push_back(winding[i]);
+        if (here == 0 || next == 0 || here == next)
+            continue;
+        const Vec3 crossing = crossingOf(winding[i], winding[j], distances[i], distances[j], plane);
+        if (front)
+            front->push_back(crossing);
+        back.push_back(crossing);
+    }
 }
 
 } // namespace
@@ -120,44 +148,20 @@ void SplitWinding(const Winding& winding, const Plane& plane, double epsilon, Wi
                   Winding& back) {
     front.clear();
     back.clear();
-    const std::size_t n = winding.size();
-    if (n == 0)
-        return;
-    thread_local std::vector<double> distances;
-    thread_local std::vector<int> sides;
-    distances.resize(n);
-    sides.resize(n);
+    const std::vector<double>& distances = distancesFrom(winding, plane);
     int inFront = 0, behind = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        distances[i] = plane.signedDistance(winding[i]);
-        sides[i] = sideOf(distances[i], epsilon);
-        inFront += sides[i] > 0;
-        behind += sides[i] < 0;
+    for (const double distance : distances) {
+        inFront += sideOf(distance, epsilon) > 0;
+        behind += sideOf(distance, epsilon) < 0;
     }
     if (inFront == 0 && behind == 0)
         return;
-    if (behind == 0) {
+    if (behind == 0)
         front = winding;
-        return;
-    }
-    if (inFront == 0) {
+    else if (inFront == 0)
         back = winding;
-        return;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const Vec3& p = winding[i];
-        if (sides[i] >= 0)
-            front.push_back(p);
-        if (sides[i] <= 0)
-            back.push_back(p);
-        const std::size_t j = (i + 1) % n;
-        if (sides[i] == 0 || sides[j] == 0 || sides[i] == sides[j])
-            continue;
-        // The edge crosses the plane: both parts get the crossing.
-        const Vec3 crossing = crossingOf(p, winding[j], distances[i], distances[j], plane);
-        front.push_back(crossing);
-        back.push_back(crossing);
-    }
+    else
+        cutAcross(winding, plane, distances, epsilon, &front, back);
 }
 
 int WindingSide(const Winding& winding, const Plane& plane, double epsilon) {
@@ -180,28 +184,9 @@ void ClipBehindInPlace(Winding& winding, const Plane& plane, double epsilon) {
         winding.clear();
         return;
     }
-    // The part behind, made in place: only corners behind or on the plane and the edges'
-    // crossings are kept.
-    const std::size_t n = winding.size();
-    double distances[kMostClippedCorners];
+    // Only the part behind is made.
     Winding back;
-    if (n > kMostClippedCorners) {
-        Winding front;
-        SplitWinding(winding, plane, epsilon, front, back);
-        winding = std::move(back);
-        return;
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        distances[i] = plane.signedDistance(winding[i]);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t j = (i + 1) % n;
-        const int here = sideOf(distances[i], epsilon), next = sideOf(distances[j], epsilon);
-        if (here <= 0)
-            back.push_back(winding[i]);
-        if (here == 0 || next == 0 || here == next)
-            continue;
-        back.push_back(crossingOf(winding[i], winding[j], distances[i], distances[j], plane));
-    }
+    cutAcross(winding, plane, distancesFrom(winding, plane), epsilon, nullptr, back);
     winding = std::move(back);
 }
 

@@ -170,16 +170,16 @@ TEST(LeakCheck, FindsTheWiderPartingAtTheMissingWallOfARoomBeyondADoor) {
                            kEastWall + kNorthDoor + beyond) +
         kLight;
     const ScratchFolder scratch;
-    const MapContents map = ReadMap(scratch.write("rooms.map", text), {});
-    const FloodRules rules = FloodRulesOf(Game::Quake);
-    const std::vector<FloodStart> starts = FloodStarts(map.entities, Game::Quake);
+    MapReadOptions quake;
+    quake.game = Game::Quake;
+    const MapContents map = ReadMap(scratch.write("rooms.map", text), quake);
 
-    const LeakCheck plain = CheckLeaks(map.sealingBrushes, starts, rules);
+    const LeakCheck plain = CheckMapContents(map);
     ASSERT_EQ(plain.holes.size(), 1u);
     EXPECT_TRUE(within(plain.holes[0].centre, kDoor, 1));
     EXPECT_TRUE(plain.widerHoles.empty()); // only when asked for
 
-    const LeakCheck wider = CheckLeaks(map.sealingBrushes, starts, rules, true);
+    const LeakCheck wider = CheckMapContents(map, true);
     ASSERT_EQ(wider.holes.size(), 1u);
     EXPECT_TRUE(within(wider.holes[0].centre, kDoor, 1));
     const Box missingWall{{0, 512, 0}, {256, 528, 128}};
