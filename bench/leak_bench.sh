@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Scores voidpin-mark --locate on the four leak benches (box rooms, Quake 2 and 3 traces,
-# brushes that do not seal, real maps), a hit being a point inside the hole's box grown by 16
+# Scores voidpin-mark --locate on the five leak benches (box rooms, Quake 2 and 3 traces,
+# brushes that do not seal, real maps, real maps with an entity moved outside), a hit being a point inside the hole's box grown by 16
 # units on every side. Prints hits per set, game and trace beside the trace's first point, and
 # the slowest answer. Then scores --check, the map's own leak check, on the same sets and on
 # real-maps and leak-bench-multi (bench/score_leak_check.py): its verdicts, its holes, and its
@@ -12,7 +12,7 @@
 #     --misses name every miss
 #     --serial one answer at a time, so that the slowest answer's time means something
 #     --sets=A,B  score only these sets (leak-bench, leak-bench-q2q3, leak-bench-sealers,
-#              leak-bench-real)
+#              leak-bench-real, leak-bench-outside)
 #     --big    also time --locate and --check on a generated map of 100 000 brushes with a
 #              trace of 10 000 points, and give their peak memory
 set -euo pipefail

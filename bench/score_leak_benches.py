@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Scores voidpin-mark --locate on the leak benches, real compiler traces of maps whose hole is
-known: a hit is a point inside the hole's box grown by 16 units on every side. Prints hits per
+known: a hit is a point inside the hole's box grown by 16 units on every side. On
+leak-bench-outside the "hole" is a box of 8 units round the entity that stands outside. Prints hits per
 set, game and trace beside the trace's first point, and the slowest answer. The sets are the
 project's (bench/data/), unpacked under build/ by bench_data.py.
 
@@ -25,6 +26,7 @@ LEAST_HITS = {
     "leak-bench-q2q3": 60,
     "leak-bench-sealers": 60,
     "leak-bench-real": 78,
+    "leak-bench-outside": 88,
 }
 
 # Box-room sets: each case holds one folder a compiler, the map beside its traces.
@@ -37,14 +39,15 @@ BOX_TRACES = {
 }
 GAME_OF_TRACE = {"quake": "quake", "hl-lin": "halflife", "hl-pts": "halflife", "q2": "quake2",
                  "q3": "quake3"}
-GAME_OF_KIND = {"real_quake1": "quake", "real_halflife": "halflife", "real_quake3": "quake3"}
+GAME_OF_KIND = {"real_quake1": "quake", "real_halflife": "halflife", "real_quake2": "quake2",
+                "real_quake3": "quake3"}
 
 
 def answers_wanted(folder, name, truth):
     """(case id, game, trace name, trace path, map path) for every answer the set scores."""
     cases = os.path.join(folder, "cases")
     for case_id, case in sorted(truth.items()):
-        if name == "leak-bench-real":
+        if name in ("leak-bench-real", "leak-bench-outside"):
             for trace in case["traces"]:
                 kind = trace.rsplit(".", 1)[1]
                 yield (case_id, GAME_OF_KIND[case["kind"]], kind,

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Scores voidpin-mark --check, the map's own leak check, on the leak benches:
 
-  verdict  leaks or sealed, against the compiler's: every leaking variant of the four one-hole
-           sets (all leak) and every map of real-maps (VERDICTS.tsv)
+  verdict  leaks or sealed, against the compiler's: every leaking variant of the one-hole
+           sets and of leak-bench-outside (all leak) and every map of real-maps (VERDICTS.tsv)
   holes    on the one-hole variants: the true hole listed first, listed at all, and how many
            variants list other holes too; a listed hole is the true one when its centre lies
-           in the truth box grown by 16 units on every side
+           in the truth box grown by 16 units on every side; on leak-bench-outside, the entity
+           that stands outside listed first, by game
   multi    leak-bench-multi: how many of the variants' holes are listed
   time     the slowest check, and the median map's check against its compiler's own run as a
            ratio (real-maps' VERDICTS.tsv gives the compile's seconds)
@@ -26,7 +27,10 @@ from concurrent.futures import ThreadPoolExecutor
 import bench_data
 
 GROWN = 16
-ONE_HOLE_SETS = ("leak-bench", "leak-bench-q2q3", "leak-bench-sealers", "leak-bench-real")
+# leak-bench-outside's "hole" is the box round the entity that stands outside: its place is
+# to be listed first.
+ONE_HOLE_SETS = ("leak-bench", "leak-bench-q2q3", "leak-bench-sealers", "leak-bench-real",
+                 "leak-bench-outside")
 SETS = ONE_HOLE_SETS + ("real-maps", "leak-bench-multi")
 GAME_OF_FOLDER = {"quake": "quake", "hl": "halflife", "q2": "quake2", "q3": "quake3"}
 GAME_OF_KIND = {"real_quake1": "quake", "real_halflife": "halflife", "real_quake2": "quake2",
@@ -37,7 +41,7 @@ GAME_OF_KIND = {"real_quake1": "quake", "real_halflife": "halflife", "real_quake
 LEAST = {
     "verdict": 1.0,
     "first": {"leak-bench": 46 / 48, "leak-bench-q2q3": 60 / 60, "leak-bench-sealers": 44 / 48,
-              "leak-bench-real": 55 / 58},
+              "leak-bench-real": 55 / 58, "leak-bench-outside": 71 / 72},
     "multi": 0.94,
 }
 
@@ -51,10 +55,12 @@ def check(mark, game, map_path):
         return {"error": run.stderr.strip(), "seconds": seconds}
     lines = run.stdout.split("\n")
     holes = []
+    # Each line after the verdict starts with its place: a hole's centre, or where an entity
+    # standing outside stands.
     for line in lines[1:]:
-        numbers = line.split()
-        if len(numbers) == 10:
-            holes.append([float(n) for n in numbers[:3]])
+        words = line.split()
+        if len(words) >= 3:
+            holes.append([float(n) for n in words[:3]])
     return {"leaks": run.returncode == 3, "holes": holes, "seconds": seconds}
 
 
@@ -140,6 +146,9 @@ def main():
             continue
         first = bool(holes) and inside(holes[0], boxes[0])
         row["first"] += first
+        by_game = row.setdefault("games", {}).setdefault(game, [0, 0])
+        by_game[0] += first
+        by_game[1] += 1
         row["listed"] += any(inside(h, boxes[0]) for h in holes)
         row["others"] += sum(1 for h in holes if not inside(h, boxes[0])) > 0
         if not first:
@@ -157,6 +166,8 @@ def main():
             if row["first"] < least * row["maps"] - 1e-9:
                 failed = True
                 line += f"  (below {least:.0%})"
+        if name == "leak-bench-outside":
+            line += " (" + ", ".join(f"{g} {f}/{n}" for g, (f, n) in sorted(row["games"].items())) + ")"
         if name == "leak-bench-multi":
             line += f", holes found {row['found']}/{row['holes']}"
             if row["found"] < LEAST["multi"] * row["holes"]:

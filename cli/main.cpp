@@ -93,32 +93,59 @@ bool ownHoles(const voidpin::MarkRequest& request) {
            voidpin::TraceBesideMap(request.mapPath).empty();
 }
 
-std::vector<voidpin::LeakPoint> holesOf(const voidpin::MarkRequest& request) {
-    return voidpin::HoleCentres(
+std::vector<voidpin::LeakPlace> placesOf(const voidpin::MarkRequest& request) {
+    return voidpin::LeakPlaces(
         voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder).check);
 }
 
+// The line --check and --locate give an entity that stands outside.
+std::string outsideLine(const voidpin::OutsideEntity& entity) {
+    return voidpin::PlaceText(entity.point) + "  " + entity.classname + "  outside (line " +
+           std::to_string(entity.line) + ")";
+}
+
+void print(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
+        throw voidpin::LeakMarkError("Stream write error");
+}
+
 int markHoles(const voidpin::MarkRequest& request) {
-    const std::vector<voidpin::LeakPoint> holes = holesOf(request);
-    if (holes.empty()) {
+    std::vector<voidpin::LeakPlace> places = placesOf(request);
+    if (places.empty()) {
         std::puts("Map is sealed: no marker added");
         return 0;
     }
+    std::string farOff;
+    std::vector<voidpin::LeakPoint> points;
+    for (const auto& place : places) {
+        if (place.markable)
+            points.push_back(place.point);
+        else
+            farOff += voidpin::OutsideText(*place.outside) + "\n";
+    }
+    if (points.empty())
+        throw voidpin::LeakMarkError(farOff.substr(0, farOff.size() - 1) + ": no marker added");
     voidpin::LeakMarkRequest mark = markerOf(request);
     mark.mapPath = request.mapPath;
-    mark.point = holes.front();
-    mark.morePoints.assign(holes.begin() + 1, holes.end());
+    mark.point = points.front();
+    mark.morePoints.assign(points.begin() + 1, points.end());
     const voidpin::MarkReport report = voidpin::Mark(mark);
-    std::string text = holes.size() == 1 ? successLine(report.markersRemoved)
-                                         : std::to_string(holes.size()) + " holes have been marked";
-    if (holes.size() > 1 && report.markersRemoved > 0)
+    std::string text = points.size() == 1
+                           ? successLine(report.markersRemoved)
+                           : std::to_string(points.size()) + " holes have been marked";
+    if (points.size() > 1 && report.markersRemoved > 0)
         text +=
             successLine(report.markersRemoved).substr(std::string("Leak has been marked").size());
     text += ", at:\n";
-    for (const auto& hole : holes)
-        text += pointLine(hole) + "\n";
-    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
-        throw voidpin::LeakMarkError("Stream write error");
+    for (const auto& place : places) {
+        if (!place.markable)
+            continue;
+        text += pointLine(place.point);
+        if (place.outside)
+            text += "  " + voidpin::OutsideText(*place.outside);
+        text += "\n";
+    }
+    print(text + farOff);
     return 0;
 }
 
@@ -128,26 +155,35 @@ int markMap(const voidpin::MarkRequest& request) {
     voidpin::LeakMarkRequest mark = markerOf(request);
     mark.leakPath = leakPathFor(request);
     mark.mapPath = request.mapPath;
-    if (request.at == voidpin::MarkRequest::Place::Hole)
-        mark.point =
+    std::optional<voidpin::OutsideEntity> outside;
+    if (request.at == voidpin::MarkRequest::Place::Hole) {
+        const voidpin::LeakPlace place =
             voidpin::LocateHole(mark.leakPath, mark.mapPath, request.game, request.shaderFolder);
+        if (!place.markable)
+            throw voidpin::LeakMarkError(voidpin::OutsideText(*place.outside) +
+                                         ": no marker added");
+        mark.point = place.point;
+        outside = place.outside;
+    }
     const voidpin::MarkReport report = voidpin::Mark(mark);
-    std::puts(successLine(report.markersRemoved).c_str());
+    std::string text = successLine(report.markersRemoved) + "\n";
+    if (outside)
+        text += voidpin::OutsideText(*outside) + "\n";
+    print(text);
     return 0;
 }
 
 int locateHole(const voidpin::MarkRequest& request) {
+    std::vector<voidpin::LeakPlace> places;
+    if (ownHoles(request))
+        places = placesOf(request);
+    else
+        places.push_back(voidpin::LocateHole(leakPathFor(request), request.mapPath, request.game,
+                                             request.shaderFolder));
     std::string text;
-    if (ownHoles(request)) {
-        for (const auto& hole : holesOf(request))
-            text += pointLine(hole) + "\n";
-    } else {
-        text = pointLine(voidpin::LocateHole(leakPathFor(request), request.mapPath, request.game,
-                                             request.shaderFolder)) +
-               "\n";
-    }
-    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
-        throw voidpin::LeakMarkError("Stream write error");
+    for (const auto& place : places)
+        text += (place.outside ? outsideLine(*place.outside) : pointLine(place.point)) + "\n";
+    print(text);
     return 0;
 }
 
@@ -188,7 +224,9 @@ int checkMap(const voidpin::MarkRequest& request) {
     if (!check.leaks) {
         text = "sealed\n";
     } else {
-        text = "leaks " + std::to_string(check.holes.size()) + "\n";
+        text = "leaks " + std::to_string(check.holes.size() + check.outside.size()) + "\n";
+        for (const auto& entity : check.outside)
+            text += outsideLine(entity) + "\n";
         for (const auto& hole : check.holes) {
             text += pointLine(voidpin::WholeUnits(hole.centre)) + "  " +
                     pointLine(voidpin::WholeUnits(hole.box.min)) + "  " +
@@ -196,8 +234,7 @@ int checkMap(const voidpin::MarkRequest& request) {
             text += "  " + std::to_string(hole.entities) + "\n";
         }
     }
-    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
-        throw voidpin::LeakMarkError("Stream write error");
+    print(text);
     if (check.noEntityInside)
         std::fprintf(stderr,
                      "voidpin-mark: no entity stands in empty space, which the %s compiler "

@@ -7,6 +7,9 @@
 #include "ui/Layout.h"
 #include "ui/WindowText.h"
 
+#include "core/error/LeakMarkError.h"
+
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -114,11 +117,15 @@ void TForm1::Label13Click(Control* /*Sender*/) {
         return;
     }
     MarkReport report;
+    LeakPlace place;
     {
         // Reading and searching a large map takes a moment, and nothing else can run meanwhile.
         const WaitCursor wait(m_platform);
+        place = LocateHole(files->leak, files->map);
+        if (!place.markable)
+            throw LeakMarkError(OutsideText(*place.outside) + ": no marker added");
         LeakMarkRequest request;
-        request.point = LocateHole(files->leak, files->map);
+        request.point = place.point;
         request.mapPath = files->map;
         request.texture = texture.Text;
         request.entityClass = EntityClass.Text;
@@ -127,8 +134,9 @@ void TForm1::Label13Click(Control* /*Sender*/) {
         report = Mark(request);
     }
     keepMarked(report.used);
-    m_platform.showMessageBox("Leak has been marked at the hole (" + pointText(report.used.point) +
-                                  ")",
+    m_platform.showMessageBox(place.outside ? "Leak has been marked: " + OutsideText(*place.outside)
+                                            : "Leak has been marked at the hole (" +
+                                                  pointText(report.used.point) + ")",
                               "Information", BoxIcon::NoIcon);
 }
 
@@ -145,18 +153,26 @@ void TForm1::keepMarked(const PointAndSize& used) {
 // With a map and no trace, the map's own check says where it leaks: a marker goes on each
 // hole, in one rewrite, and the user is told where each went.
 void TForm1::markHolesOfMap(const std::string& map) {
-    std::vector<LeakPoint> holes;
+    std::vector<LeakPlace> places;
+    std::vector<LeakPoint> points;
+    std::string farOff;
     MarkReport report;
     bool noEntityInside = false;
     {
         const WaitCursor wait(m_platform);
         const MapCheck checked = CheckMap(map);
         noEntityInside = checked.check.noEntityInside;
-        holes = HoleCentres(checked.check);
-        if (!holes.empty()) {
+        places = LeakPlaces(checked.check);
+        for (const LeakPlace& place : places) {
+            if (place.markable)
+                points.push_back(place.point);
+            else
+                farOff += "\n" + OutsideText(*place.outside);
+        }
+        if (!points.empty()) {
             LeakMarkRequest request;
-            request.point = holes.front();
-            request.morePoints.assign(holes.begin() + 1, holes.end());
+            request.point = points.front();
+            request.morePoints.assign(points.begin() + 1, points.end());
             request.mapPath = map;
             request.texture = texture.Text;
             request.entityClass = EntityClass.Text;
@@ -165,7 +181,7 @@ void TForm1::markHolesOfMap(const std::string& map) {
             report = Mark(request);
         }
     }
-    if (holes.empty()) {
+    if (places.empty()) {
         m_platform.showMessageBox(noEntityInside
                                       ? "No entity stands in the map's empty space, which its "
                                         "compiler counts as a leak: there is no hole to mark"
@@ -173,19 +189,35 @@ void TForm1::markHolesOfMap(const std::string& map) {
                                   "Information", BoxIcon::NoIcon);
         return;
     }
+    if (points.empty())
+        throw LeakMarkError(farOff.substr(1) + ": no marker added");
     keepMarked(report.used);
-    if (holes.size() == 1) {
-        m_platform.showMessageBox("Leak has been marked at the hole (" + pointText(holes[0]) + ")",
-                                  "Information", BoxIcon::NoIcon);
+    std::vector<const LeakPlace*> marked;
+    for (const LeakPlace& place : places)
+        if (place.markable)
+            marked.push_back(&place);
+    if (marked.size() == 1) {
+        m_platform.showMessageBox(
+            (marked[0]->outside
+                 ? "Leak has been marked: " + OutsideText(*marked[0]->outside)
+                 : "Leak has been marked at the hole (" + pointText(marked[0]->point) + ")") +
+                farOff,
+            "Information", BoxIcon::NoIcon);
         return;
     }
-    std::string text = std::to_string(holes.size()) + " holes have been marked, at";
-    for (std::size_t i = 0; i < holes.size(); ++i)
-        text += std::string(i == 0                  ? " ("
-                            : i + 1 == holes.size() ? " and ("
-                                                    : ", (") +
-                pointText(holes[i]) + ")";
-    m_platform.showMessageBox(text, "Information", BoxIcon::NoIcon);
+    const bool anyOutside = std::any_of(marked.begin(), marked.end(),
+                                        [](const LeakPlace* place) { return place->outside; });
+    std::string text = std::to_string(marked.size()) +
+                       (anyOutside ? " leaks have been marked, at" : " holes have been marked, at");
+    for (std::size_t i = 0; i < marked.size(); ++i)
+        text += std::string(i == 0                   ? " ("
+                            : i + 1 == marked.size() ? " and ("
+                                                     : ", (") +
+                pointText(marked[i]->point) + ")";
+    for (const LeakPlace* place : marked)
+        if (place->outside)
+            text += "\n" + OutsideText(*place->outside);
+    m_platform.showMessageBox(text + farOff, "Information", BoxIcon::NoIcon);
 }
 
 // The files asked about are the files marked, even if others are dropped on the window while

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 namespace voidpin {
 namespace {
@@ -21,6 +23,45 @@ constexpr int kRefinements = 2;
 // The wider partings: found by raising the worth of closed-in space by this factor a step.
 constexpr double kWiderStep = 1.5;
 constexpr int kMostWiderSteps = 40;
+// An entity's surroundings are looked at along this many rays, evenly spread round it, from
+// at most this many entities of a part of the map.
+constexpr int kLooks = 64;
+constexpr std::size_t kMostEntitiesLooked = 16;
+
+// Directions spread evenly over the sphere (a Fibonacci lattice): none along an axis, where a
+// ray could run along a wall's face.
+const std::vector<Vec3>& lookDirections() {
+    static const std::vector<Vec3> directions = [] {
+        std::vector<Vec3> all;
+        const double golden = 3.14159265358979323846 * (3.0 - std::sqrt(5.0));
+        for (int i = 0; i < kLooks; ++i) {
+            const double z = 1.0 - (2.0 * i + 1.0) / kLooks;
+            const double r = std::sqrt(1.0 - z * z);
+            all.push_back(Vec3{r * std::cos(golden * i), r * std::sin(golden * i), z});
+        }
+        return all;
+    }();
+    return directions;
+}
+
+bool inBox(const Vec3& p, const Box& box) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(p[axis] >= box.min[axis] && p[axis] <= box.max[axis]))
+            return false;
+    return true;
+}
+
+// Where the ray from a point inside the box leaves it.
+Vec3 exitOfBox(const Vec3& from, const Vec3& direction, const Box& box) {
+    double t = 1e300;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (direction[axis] > 0)
+            t = std::min(t, (box.max[axis] - from[axis]) / direction[axis]);
+        else if (direction[axis] < 0)
+            t = std::min(t, (box.min[axis] - from[axis]) / direction[axis]);
+    }
+    return from + direction * std::max(0.0, t);
+}
 
 bool boxesMeet(const Box& a, const Box& b, double gap) {
     for (int axis = 0; axis < 3; ++axis)
@@ -47,12 +88,19 @@ struct Parting {
     double volume = 0;
 };
 
+// The near side of a parting in connected parts, each holding entities.
+struct Parts {
+    std::vector<int> ofLeaf;   // the part of each leaf, -1 for none
+    std::vector<int> entities; // by part
+};
+
 // One cutting of space into leaves and portals, flooded from the entities.
 class FloodedSpace {
 public:
     FloodedSpace(const SpaceTree& tree, const std::vector<FloodStart>& starts,
                  const FloodRules& rules)
-        : m_tree(tree), m_portals(tree, rules.margin), m_starts(starts), m_rules(rules) {
+        : m_tree(tree), m_portals(tree, rules.margin), m_starts(starts), m_rules(rules),
+          m_setAside(starts.size(), 0) {
         flood();
     }
 
@@ -68,6 +116,13 @@ public:
     bool leaks() const { return m_leakingStart >= 0; }
     std::size_t leakingStart() const { return static_cast<std::size_t>(m_leakingStart); }
     std::size_t entitiesInEmptySpace() const { return m_entitiesInEmptySpace; }
+    // Whether an entity not set aside as outside reaches the void.
+    bool leakingInside() const {
+        for (std::size_t e = 0; e < m_starts.size(); ++e)
+            if (!m_setAside[e] && m_entityLeaf[e] >= 0 && inLeak(m_entityLeaf[e]))
+                return true;
+        return false;
+    }
 
     bool empty(int leaf) const {
         return leaf == m_outside || !m_tree.nodes()[static_cast<std::size_t>(leaf)].solid;
@@ -83,6 +138,18 @@ public:
         return m_reachedFrom[static_cast<std::size_t>(leaf)] ==
                m_reachedFrom[static_cast<std::size_t>(m_outside)];
     }
+
+    // The entities that stand outside, by their number among the starts.
+    std::vector<std::size_t> outsideStarts(const Parting& parting, const Box& worldBox) const;
+    std::optional<std::vector<std::size_t>> allOutsideOfSealedMap(const Box& worldBox) const;
+    // Entities outside are no source of a parting: the holes are the others'.
+    void setAside(const std::vector<std::size_t>& starts) {
+        for (const std::size_t e : starts)
+            m_setAside[e] = 1;
+        flood();
+    }
+    // The shortest way from the entity's place through the portals to the outside.
+    std::vector<Vec3> pathFrom(std::size_t start) const;
 
     // From the first leaking entity, the way its flood took to the outside.
     std::vector<Vec3> path() const {
@@ -103,10 +170,15 @@ public:
     // nearest outward, until one would close in part of the void round the world.
     std::vector<Parting> widerThan(const Parting& parting) const;
     void holes(const Parting& parting, std::vector<LeakHole>& holes) const;
+    Parts parts(const Parting& parting) const;
     // The leaves on either side of the openings of the partings.
     std::vector<int> leavesRound(const Parting& parting, const std::vector<Parting>& wider) const;
 
 private:
+    bool leaking(std::size_t start) const;
+    template <class Behind>
+    std::pair<int, int> lookAround(std::size_t start, const Box& worldBox, Behind behind,
+                                   bool voidAtTheEnd = false) const;
     void flood();
     void measure() const;
     Parting partAt(double ratio) const;
@@ -124,6 +196,7 @@ private:
     std::vector<int> m_cameThrough;
     int m_leakingStart = -1;
     std::size_t m_entitiesInEmptySpace = 0;
+    std::vector<char> m_setAside; // by start: an entity outside, no source of a parting
     // The openings the flood may pass between leaves of the leak, their areas, and each
     // leaf's volume: measured once a flood.
     mutable std::vector<int> m_openings;
@@ -157,7 +230,8 @@ void FloodedSpace::flood() {
         if (!empty(leaf))
             continue; // an entity in solid floods nothing
         m_entityLeaf[e] = leaf;
-        ++m_entitiesIn[static_cast<std::size_t>(leaf)];
+        if (!m_setAside[e])
+            ++m_entitiesIn[static_cast<std::size_t>(leaf)];
         ++m_entitiesInEmptySpace;
         if (m_reachedFrom[static_cast<std::size_t>(leaf)] >= 0)
             continue; // flooded already, from an entity before it
@@ -304,13 +378,167 @@ std::vector<int> FloodedSpace::leavesRound(const Parting& parting,
     return leaves;
 }
 
+// Each entity's part of the map on the near side of the cut.
+Parts FloodedSpace::parts(const Parting& parting) const {
+    Parts parts;
+    parts.ofLeaf.assign(m_places, -1);
+    const auto onVoidSide = [&](int leaf) {
+        return parting.voidSide[static_cast<std::size_t>(leaf)] != 0;
+    };
+    for (std::size_t leaf = 0; leaf < m_places; ++leaf) {
+        if (parts.ofLeaf[leaf] >= 0 || m_entitiesIn[leaf] == 0 || !inLeak(static_cast<int>(leaf)) ||
+            onVoidSide(static_cast<int>(leaf)))
+            continue;
+        const int number = static_cast<int>(parts.entities.size());
+        parts.entities.push_back(0);
+        std::vector<int> queue{static_cast<int>(leaf)};
+        parts.ofLeaf[leaf] = number;
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const int at = queue[head];
+            parts.entities.back() += m_entitiesIn[static_cast<std::size_t>(at)];
+            for (const int p : m_portals.portalsOf(at)) {
+                const int to = across(p, at);
+                if (to < 0 || parts.ofLeaf[static_cast<std::size_t>(to)] >= 0 || onVoidSide(to))
+                    continue;
+                parts.ofLeaf[static_cast<std::size_t>(to)] = number;
+                queue.push_back(to);
+            }
+        }
+    }
+    return parts;
+}
+
+// Looks round the entity along rays spread evenly about it, each to the first wall it meets and
+// through it: `behind(leaf)` tells what the ray finds past the wall, 1 closed-in space, -1 the
+// void, 0 space it goes on through. With `voidAtTheEnd`, a ray that passed a wall and found
+// nothing else before the box round the world found the void. Gives the looks that found
+// closed-in space and those that found the void.
+template <class Behind>
+std::pair<int, int> FloodedSpace::lookAround(std::size_t start, const Box& worldBox, Behind behind,
+                                             bool voidAtTheEnd) const {
+    int closedIn = 0, open = 0;
+    const Vec3& from = m_entityPoint[start];
+    for (const Vec3& direction : lookDirections()) {
+        bool inWall = false, passedWall = false;
+        int verdict = 0;
+        m_tree.leavesAlong(from, exitOfBox(from, direction, worldBox), [&](int at) {
+            if (!empty(at)) {
+                inWall = true;
+                return true;
+            }
+            if (!inWall)
+                return true;
+            verdict = behind(at);
+            inWall = false;
+            passedWall = true;
+            return verdict == 0;
+        });
+        if (verdict == 0 && passedWall && voidAtTheEnd)
+            verdict = -1;
+        closedIn += verdict > 0;
+        open += verdict < 0;
+    }
+    return {closedIn, open};
+}
+
+bool FloodedSpace::leaking(std::size_t start) const {
+    return m_entityLeaf[start] >= 0 && !m_setAside[start] && inLeak(m_entityLeaf[start]);
+}
+
+// Where every leaking entity stands outside a map otherwise sealed, no parting is needed to
+// tell: each lies beyond the box round the world, or most rays from it that pass a wall come,
+// through the void beyond, on space that the void does not reach, rather than on the box
+// round the world. Nothing when one does not.
+std::optional<std::vector<std::size_t>>
+FloodedSpace::allOutsideOfSealedMap(const Box& worldBox) const {
+    std::vector<std::size_t> outside;
+    for (std::size_t e = 0; e < m_starts.size(); ++e) {
+        if (!leaking(e))
+            continue;
+        if (inBox(m_entityPoint[e], worldBox)) {
+            const auto [closedIn, open] = lookAround(
+                e, worldBox, [&](int leaf) { return inLeak(leaf) ? 0 : 1; }, true);
+            if (closedIn < open)
+                return std::nullopt;
+        }
+        outside.push_back(e);
+    }
+    return outside;
+}
+
+// An entity stands outside when it lies beyond the box round the world, or when the walls
+// round its part of the map have closed-in space behind them: the rest of the map, sealed
+// or within another part, rather than the void. A ray from an entity of the part looks
+// behind the first wall it meets (past more of the part itself, if that is what lies behind
+// it); a part most of whose looks find closed-in space, or that no wall is near at all, stands
+// outside.
+std::vector<std::size_t> FloodedSpace::outsideStarts(const Parting& parting,
+                                                     const Box& worldBox) const {
+    const Parts parted = parts(parting);
+    std::vector<int> closedIn(parted.entities.size(), 0), open(parted.entities.size(), 0);
+    std::vector<std::size_t> looked(parted.entities.size(), 0);
+    for (std::size_t e = 0; e < m_starts.size(); ++e) {
+        if (!leaking(e) || !inBox(m_entityPoint[e], worldBox))
+            continue;
+        const int own = parted.ofLeaf[static_cast<std::size_t>(m_entityLeaf[e])];
+        if (own < 0 || looked[static_cast<std::size_t>(own)] >= kMostEntitiesLooked)
+            continue;
+        ++looked[static_cast<std::size_t>(own)];
+        const auto [c, o] = lookAround(e, worldBox, [&](int leaf) {
+            if (parted.ofLeaf[static_cast<std::size_t>(leaf)] == own)
+                return 0;
+            return inLeak(leaf) && parting.voidSide[static_cast<std::size_t>(leaf)] ? -1 : 1;
+        });
+        closedIn[static_cast<std::size_t>(own)] += c;
+        open[static_cast<std::size_t>(own)] += o;
+    }
+    std::vector<std::size_t> outside;
+    for (std::size_t e = 0; e < m_starts.size(); ++e) {
+        if (!leaking(e))
+            continue;
+        const int own = parted.ofLeaf[static_cast<std::size_t>(m_entityLeaf[e])];
+        const bool walledOff = own >= 0 && closedIn[static_cast<std::size_t>(own)] >=
+                                               open[static_cast<std::size_t>(own)];
+        if (!inBox(m_entityPoint[e], worldBox) || walledOff)
+            outside.push_back(e);
+    }
+    return outside;
+}
+
+std::vector<Vec3> FloodedSpace::pathFrom(std::size_t start) const {
+    const int from = m_entityLeaf[start];
+    std::vector<int> cameThrough(m_places, -1);
+    std::vector<char> seen(m_places, 0);
+    std::vector<int> queue{from};
+    seen[static_cast<std::size_t>(from)] = 1;
+    for (std::size_t head = 0; head < queue.size() && !seen[m_outside]; ++head) {
+        const int at = queue[head];
+        for (const int p : m_portals.portalsOf(at)) {
+            const int to = across(p, at);
+            if (to < 0 || seen[static_cast<std::size_t>(to)])
+                continue;
+            seen[static_cast<std::size_t>(to)] = 1;
+            cameThrough[static_cast<std::size_t>(to)] = p;
+            queue.push_back(to);
+        }
+    }
+    std::vector<Vec3> backwards;
+    for (int at = m_outside; at != from && cameThrough[static_cast<std::size_t>(at)] >= 0;) {
+        const auto& p =
+            m_portals
+                .portals()[static_cast<std::size_t>(cameThrough[static_cast<std::size_t>(at)])];
+        backwards.push_back(WindingCentre(p.winding));
+        at = p.leaves[0] == at ? p.leaves[1] : p.leaves[0];
+    }
+    std::vector<Vec3> path{m_entityPoint[start]};
+    path.insert(path.end(), backwards.rbegin(), backwards.rend());
+    return path;
+}
+
 // The parting's openings gathered into holes where they touch, each with the entities that
 // reach the void through it.
 void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) const {
     const std::vector<int>& cut = parting.cut;
-    const auto onVoidSide = [&](int leaf) {
-        return parting.voidSide[static_cast<std::size_t>(leaf)] != 0;
-    };
     std::vector<Box> boxes;
     for (const int p : cut)
         boxes.push_back(WindingBounds(m_portals.portals()[static_cast<std::size_t>(p)].winding));
@@ -322,29 +550,9 @@ void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) c
                 parent[static_cast<std::size_t>(findRoot(parent, static_cast<int>(i)))] =
                     findRoot(parent, static_cast<int>(j));
 
-    // Each entity's part of the map on the near side of the cut.
-    std::vector<int> part(m_places, -1);
-    std::vector<int> partEntities;
-    for (std::size_t leaf = 0; leaf < m_places; ++leaf) {
-        if (part[leaf] >= 0 || m_entitiesIn[leaf] == 0 || !inLeak(static_cast<int>(leaf)) ||
-            onVoidSide(static_cast<int>(leaf)))
-            continue;
-        const int number = static_cast<int>(partEntities.size());
-        partEntities.push_back(0);
-        std::vector<int> queue{static_cast<int>(leaf)};
-        part[leaf] = number;
-        for (std::size_t head = 0; head < queue.size(); ++head) {
-            const int at = queue[head];
-            partEntities.back() += m_entitiesIn[static_cast<std::size_t>(at)];
-            for (const int p : m_portals.portalsOf(at)) {
-                const int to = across(p, at);
-                if (to < 0 || part[static_cast<std::size_t>(to)] >= 0 || onVoidSide(to))
-                    continue;
-                part[static_cast<std::size_t>(to)] = number;
-                queue.push_back(to);
-            }
-        }
-    }
+    const Parts parted = parts(parting);
+    const std::vector<int>& part = parted.ofLeaf;
+    const std::vector<int>& partEntities = parted.entities;
 
     std::vector<int> holeOf(cut.size(), -1);
     const std::size_t first = holes.size();
@@ -444,24 +652,53 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
         for (const Parting& each : wider)
             space->holes(each, check.widerHoles);
     };
-    takeHoles();
-
-    for (int round = 0; round < kRefinements; ++round) {
-        std::vector<int> refined;
-        for (const int leaf : space->leavesRound(parting, wider)) {
-            Box box;
-            std::vector<double> at[3];
-            neighbourChanges(space->portals(), leaf, box, at);
-            if (tree.refineLeaf(leaf, box, at))
-                refined.push_back(leaf);
-        }
-        if (refined.empty())
-            break;
-        space->refine(refined);
-
-        if (!space->leaks())
-            break; // a sliver of a portal lost in the finer cutting: keep the coarser holes
+    const auto refineAndTakeHoles = [&] {
         takeHoles();
+        for (int round = 0; round < kRefinements; ++round) {
+            std::vector<int> refined;
+            for (const int leaf : space->leavesRound(parting, wider)) {
+                Box box;
+                std::vector<double> at[3];
+                neighbourChanges(space->portals(), leaf, box, at);
+                if (tree.refineLeaf(leaf, box, at))
+                    refined.push_back(leaf);
+            }
+            if (refined.empty())
+                break;
+            space->refine(refined);
+
+            if (!space->leaks())
+                break; // a sliver of a portal lost in the finer cutting: keep the coarser holes
+            takeHoles();
+        }
+    };
+    Box worldBox = tree.hasBrushes() ? tree.bounds() : Box{};
+    for (int axis = 0; axis < 3; ++axis) {
+        worldBox.min[axis] -= rules.margin;
+        worldBox.max[axis] += rules.margin;
+    }
+    // The commonest leak: the map is sealed, and what leaks stands outside it.
+    if (const auto outside = space->allOutsideOfSealedMap(worldBox)) {
+        for (const std::size_t e : *outside)
+            check.outside.push_back(OutsideEntity{starts[e].point, starts[e].entity, {}, 0});
+        check.path = space->pathFrom(outside->front());
+        return check;
+    }
+
+    refineAndTakeHoles();
+    // Entities that stand outside are named, and the holes are those the others leak through.
+    const std::vector<std::size_t> outside = space->outsideStarts(parting, worldBox);
+    if (!outside.empty()) {
+        for (const std::size_t e : outside)
+            check.outside.push_back(OutsideEntity{starts[e].point, starts[e].entity, {}, 0});
+        check.path = space->pathFrom(outside.front());
+        space->setAside(outside);
+        if (space->leakingInside()) {
+            refineAndTakeHoles();
+        } else {
+            check.holes.clear();
+            check.widerHoles.clear();
+        }
     }
 
     std::stable_sort(

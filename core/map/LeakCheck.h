@@ -4,6 +4,7 @@
 #include "core/map/MapGeometry.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace voidpin {
@@ -17,6 +18,16 @@ struct LeakHole {
     int entities = 0; // how many entities reach the void through it
 };
 
+// A leaking entity whose own place is in the void: beyond the map, or in a pocket of void
+// walled off from its rooms. No wall is open; the entity is to be moved back.
+struct OutsideEntity {
+    Vec3 point;             // where its flood starts
+    std::size_t entity = 0; // its number in the map
+    // As the map names it: filled in by the map's check.
+    std::string classname;
+    int line = 0; // of its "origin" key, else of its opening brace
+};
+
 struct LeakCheck {
     bool leaks = false;
     // Most entities first, then the widest.
@@ -25,7 +36,10 @@ struct LeakCheck {
     // parting at a door leaves rooms on the void's side, the one at their missing wall. Found
     // only when asked for.
     std::vector<LeakHole> widerHoles;
-    // From the first leaking entity, through the portals of its shortest way, to the void.
+    // In the map's order. Their openings are no hole: the holes are those of the other entities.
+    std::vector<OutsideEntity> outside;
+    // From the first entity outside, else the first leaking entity, through the portals of its
+    // shortest way, to the void.
     std::vector<Vec3> path;
     std::size_t leakingEntity = 0; // its number in the map
     std::size_t entitiesInEmptySpace = 0;
@@ -36,7 +50,10 @@ struct LeakCheck {
 
 // Cuts space by the sealing brushes into leaves, joins the empty ones by portals and floods
 // from each entity's point as the compilers do: the map leaks when a flood reaches the
-// outside. An entity in solid floods nothing. With `widerHoles`, also the holes of the wider
+// outside. An entity in solid floods nothing. A leaking entity stands outside when it lies
+// beyond the box round the world, or when most of the walls round the space it stands in have
+// closed-in space behind them rather than the void: it then stands before the map's walls,
+// not behind them. With `widerHoles`, also the holes of the wider
 // partings (which take several more partings to find). Throws LeakMarkError when the brushes
 // cut space into too many pieces to check.
 LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,

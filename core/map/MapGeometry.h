@@ -6,7 +6,8 @@
 namespace voidpin {
 
 // No engine's world reaches near this far from the origin (Quake's ends at 4096, the widest
-// compilers' at 65536); a coordinate beyond it is not a place in a map.
+// compilers' at 65536), nor does any editor: a coordinate beyond it is no place to mark or
+// search, though a compiler reads it, and an entity standing there leaks.
 inline constexpr double kFarthestCoordinate = 1e6;
 
 // A point or a direction in map units; x, y and z are the first, second and third

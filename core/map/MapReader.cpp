@@ -183,6 +183,7 @@ struct EntityBeingRead {
     std::string classname;
     std::optional<Vec3> origin;
     bool originKey = false;
+    int line = 0; // of the "origin" key, else of the opening brace
     bool noFill = false;
     bool patches = false;
     std::optional<Vec3> originBrushCentre;
@@ -198,6 +199,11 @@ struct BrushRead {
     BrushMaterial material;
 };
 
+bool within(const Vec3& point) {
+    return std::fabs(point.x) <= kFarthestCoordinate && std::fabs(point.y) <= kFarthestCoordinate &&
+           std::fabs(point.z) <= kFarthestCoordinate;
+}
+
 std::optional<Vec3> originOf(const std::string& value) {
     Vec3 origin;
     std::size_t pos = 0;
@@ -208,8 +214,8 @@ std::optional<Vec3> originOf(const std::string& value) {
         while (pos < value.size() && value[pos] != ' ' && value[pos] != '\t')
             ++pos;
         const auto number = DecimalNumber(std::string_view(value).substr(start, pos - start));
-        if (!number || std::fabs(*number) > kFarthestCoordinate)
-            return std::nullopt;
+        if (!number)
+            return std::nullopt; // a compiler reads any finite number, however far off
         origin[axis] = *number;
     }
     return origin;
@@ -229,7 +235,7 @@ public:
                 break;
             if (!token.is("{"))
                 m_tokens.fail(token.line);
-            readEntity();
+            readEntity(token.line);
         }
         m_signs.headerGame = m_tokens.headerGame();
         m_contents.game = m_options.game.value_or(GameOfMap(m_signs, m_options.traceCompilerGame));
@@ -264,8 +270,9 @@ private:
         }
     }
 
-    void readEntity() {
+    void readEntity(int line) {
         EntityBeingRead entity;
+        entity.line = line;
         entity.firstBrush = m_brushes.size();
         for (;;) {
             const auto& token = m_tokens.next();
@@ -288,6 +295,7 @@ private:
             else if (key == "origin") {
                 entity.origin = originOf(value.text);
                 entity.originKey = value.text.find_first_not_of(" \t") != std::string::npos;
+                entity.line = token.line;
             } else if (key == "_nofill" || key == "_lightgrid_hint")
                 entity.noFill = entity.noFill || DecimalNumber(value.text).value_or(0) != 0;
             else if (key == "zhlt_detaillevel")
@@ -306,11 +314,12 @@ private:
             m_brushes[i].material.owner = owner;
             m_brushes[i].material.detailLevelSet = entity.detailLevelSet;
         }
-        if (entity.brushCount == 0 && entity.origin)
+        if (entity.brushCount == 0 && entity.origin && within(*entity.origin))
             m_contents.pointEntities.push_back({entity.classname, *entity.origin});
         MapEntity kept;
         kept.classname = entity.classname;
         kept.originKey = entity.originKey;
+        kept.line = entity.line;
         kept.origin = entity.origin;
         kept.originBrushCentre = entity.originBrushCentre;
         kept.brushes = entity.brushCount > 0;

@@ -12,7 +12,8 @@
 
 namespace voidpin {
 
-// An entity without brushes that stands at a point, as the compilers flood from.
+// An entity without brushes that stands at a point, as the compilers flood from, within
+// kFarthestCoordinate.
 struct PointEntity {
     std::string classname;
     Vec3 origin;
@@ -22,7 +23,8 @@ struct PointEntity {
 struct MapEntity {
     std::string classname;
     bool originKey = false;     // it has a non-empty "origin" key...
-    std::optional<Vec3> origin; // ...which reads as a point
+    std::optional<Vec3> origin; // ...which reads as a point, however far off
+    int line = 0;               // the map line of that key, else of the entity's opening brace
     // The centre of the bounds of its origin brush (a brush textured "origin"), if it has one.
     std::optional<Vec3> originBrushCentre;
     bool brushes = false;

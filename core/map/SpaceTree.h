@@ -37,6 +37,10 @@ public:
     // whichever side is solid, by the compiler's rule.
     int leafAt(const Vec3& point, OnCut onCut = OnCut::Behind) const;
 
+    // The leaves the segment from `from` to `to` passes, in order from `from`, each given to
+    // `visit` until it returns false. A stretch along a cut goes to the side behind it.
+    template <typename Visit> void leavesAlong(const Vec3& from, const Vec3& to, Visit visit) const;
+
     // Cuts an empty leaf further along planes square to the axes, at the given places that lie
     // inside its bounds (a grid of at most kMostRefinedPieces pieces). The flood passes
     // the pieces as it passed the leaf; only where a parting of the space runs can change.
@@ -63,5 +67,39 @@ private:
     bool m_hasBrushes = false;
     double m_extent = 1;
 };
+
+template <typename Visit>
+void SpaceTree::leavesAlong(const Vec3& from, const Vec3& to, Visit visit) const {
+    struct Stretch {
+        int node;
+        Vec3 a, b;
+    };
+    // The far part of a cut stretch waits on the stack under the near part's nodes, so the
+    // leaves come in order.
+    std::vector<Stretch> stack{{kRoot, from, to}};
+    while (!stack.empty()) {
+        const Stretch s = stack.back();
+        stack.pop_back();
+        const Node& n = m_nodes[static_cast<std::size_t>(s.node)];
+        if (n.isLeaf()) {
+            if (!visit(s.node))
+                return;
+            continue;
+        }
+        const Plane& plane = m_planes[n.plane];
+        const double da = plane.signedDistance(s.a);
+        const double db = plane.signedDistance(s.b);
+        if ((da > 0 && db >= 0) || (da >= 0 && db > 0)) {
+            stack.push_back({n.children[0], s.a, s.b});
+        } else if (da <= 0 && db <= 0) {
+            stack.push_back({n.children[1], s.a, s.b});
+        } else {
+            const Vec3 middle = s.a + (s.b - s.a) * (da / (da - db));
+            const int nearSide = da > 0 ? 0 : 1;
+            stack.push_back({n.children[1 - nearSide], middle, s.b});
+            stack.push_back({n.children[nearSide], s.a, middle});
+        }
+    }
+}
 
 } // namespace voidpin

@@ -37,8 +37,8 @@ std::optional<Vec3> pointOf(const std::string_view* words) {
     Vec3 point;
     for (int axis = 0; axis < 3; ++axis) {
         const auto number = DecimalNumber(words[axis]);
-        if (!number || std::fabs(*number) > kFarthestCoordinate)
-            return std::nullopt;
+        if (!number)
+            return std::nullopt; // a compiler writes any finite number its entities stand at
         point[axis] = *number;
     }
     return point;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace voidpin {
@@ -31,8 +32,14 @@ LeakCheck CheckMapContents(const MapContents& map, bool widerHoles) {
     if (map.sealingBrushes.size() > kMostCheckedBrushes)
         throw LeakMarkError("it has more than " + std::to_string(kMostCheckedBrushes) +
                             " brushes that seal");
-    return CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game),
-                      FloodRulesOf(map.game), widerHoles);
+    LeakCheck check = CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game),
+                                 FloodRulesOf(map.game), widerHoles);
+    for (OutsideEntity& entity : check.outside) {
+        const MapEntity& named = map.entities[entity.entity];
+        entity.classname = named.classname.empty() ? "entity" : named.classname;
+        entity.line = named.line;
+    }
+    return check;
 }
 
 LeakPoint WholeUnits(const Vec3& point) {
@@ -43,6 +50,51 @@ LeakPoint WholeUnits(const Vec3& point) {
                        static_cast<double>(std::numeric_limits<std::int32_t>::max())));
     };
     return LeakPoint{whole(point.x), whole(point.y), whole(point.z)};
+}
+
+namespace {
+
+bool withinReach(const Vec3& point) {
+    return std::fabs(point.x) <= kFarthestCoordinate && std::fabs(point.y) <= kFarthestCoordinate &&
+           std::fabs(point.z) <= kFarthestCoordinate;
+}
+
+} // namespace
+
+std::string PlaceText(const Vec3& point) {
+    if (withinReach(point)) {
+        const LeakPoint whole = WholeUnits(point);
+        return std::to_string(whole.x) + " " + std::to_string(whole.y) + " " +
+               std::to_string(whole.z);
+    }
+    std::string text;
+    for (int axis = 0; axis < 3; ++axis) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.6g", point[axis]);
+        text += (axis ? " " : "") + std::string(number);
+    }
+    return text;
+}
+
+LeakPlace PlaceOf(const OutsideEntity& entity) {
+    return LeakPlace{WholeUnits(entity.point), entity, withinReach(entity.point)};
+}
+
+std::vector<LeakPlace> LeakPlaces(const LeakCheck& check) {
+    std::vector<LeakPlace> places;
+    for (const OutsideEntity& entity : check.outside)
+        places.push_back(PlaceOf(entity));
+    for (const LeakHole& hole : check.holes)
+        places.push_back(LeakPlace{WholeUnits(hole.centre), std::nullopt, true});
+    return places;
+}
+
+std::string OutsideText(const OutsideEntity& entity) {
+    std::string text = entity.classname + " at " + PlaceText(entity.point);
+    if (withinReach(entity.point))
+        return text + " stands outside the map";
+    return text + " (line " + std::to_string(entity.line) +
+           ") stands outside the map, too far off to mark";
 }
 
 std::vector<LeakPoint> HoleCentres(const LeakCheck& check) {

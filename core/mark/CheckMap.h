@@ -43,4 +43,25 @@ LeakPoint WholeUnits(const Vec3& point);
 // The centres of the check's holes in whole map units, in the check's order.
 std::vector<LeakPoint> HoleCentres(const LeakCheck& check);
 
+// Where the map is to be mended: a hole's centre, or the place of an entity that stands
+// outside (then `outside` names it).
+struct LeakPlace {
+    LeakPoint point; // in whole map units
+    std::optional<OutsideEntity> outside;
+    // An entity beyond kFarthestCoordinate stands where no editor reaches: no marker goes there.
+    bool markable = true;
+};
+
+// The entities outside first, in the map's order, then the holes in the check's order.
+std::vector<LeakPlace> LeakPlaces(const LeakCheck& check);
+LeakPlace PlaceOf(const OutsideEntity& entity);
+
+// "light at -900 2 -584 stands outside the map"; for one beyond reach, with its map line and
+// "too far off to mark".
+std::string OutsideText(const OutsideEntity& entity);
+
+// The place as a line of the check: "x y z" in whole units, or for a place beyond reach its
+// numbers as written, e.g. "1e+30 0 0".
+std::string PlaceText(const Vec3& point);
+
 } // namespace voidpin

@@ -7,14 +7,58 @@
 #include "core/map/TracePath.h"
 #include "core/mark/CheckMap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <future>
 
 namespace voidpin {
 
-LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
+namespace {
+
+// A trace that passes this near an entity standing outside starts from it.
+constexpr double kFromTheEntity = 16;
+
+double distanceToTrace(const Vec3& p, const std::vector<Vec3>& trace) {
+    double nearest = length(p - trace.front());
+    for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+        const Vec3 along = trace[i + 1] - trace[i];
+        const double squared = dot(along, along);
+        const double t = squared > 0 ? std::clamp(dot(p - trace[i], along) / squared, 0.0, 1.0) : 0;
+        nearest = std::min(nearest, length(p - (trace[i] + along * t)));
+    }
+    return nearest;
+}
+
+// The entity outside nearest the trace, when the trace starts from it or the check names
+// nothing else.
+std::optional<OutsideEntity> outsideOnTrace(const LeakCheck& check,
+                                            const std::vector<Vec3>& trace) {
+    const OutsideEntity* nearest = nullptr;
+    double distance = 0;
+    for (const OutsideEntity& entity : check.outside) {
+        const double d = distanceToTrace(entity.point, trace);
+        if (!nearest || d < distance) {
+            nearest = &entity;
+            distance = d;
+        }
+    }
+    if (!nearest || (!check.holes.empty() && !(distance <= kFromTheEntity)))
+        return std::nullopt;
+    return *nearest;
+}
+
+} // namespace
+
+LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
                      std::optional<Game> game, const std::string& shaderFolder) {
     const LeakTrace trace = ReadLeakTrace(leakPath);
+    // Points beyond any map's reach (an entity far off) are no place to search along.
+    std::vector<Vec3> reachable;
+    for (const Vec3& p : trace.points)
+        if (std::fabs(p.x) <= kFarthestCoordinate && std::fabs(p.y) <= kFarthestCoordinate &&
+            std::fabs(p.z) <= kFarthestCoordinate)
+            reachable.push_back(p);
     MapReadOptions options;
     options.game = game;
     options.shaderFolder = shaderFolder;
@@ -22,8 +66,10 @@ LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
     const MapContents map = ReadMap(mapPath, options);
 
     // The search along the trace and the map's own check take about as long: side by side.
-    std::future<Vec3> search = std::async(std::launch::async, [&map, &trace, &leakPath] {
-        return FindHole(map, trace.points, leakPath);
+    std::future<Vec3> search = std::async(std::launch::async, [&map, &reachable, &leakPath] {
+        if (reachable.empty())
+            throw LeakMarkError("No hole found along the trace in " + leakPath);
+        return FindHole(map, reachable, leakPath);
     });
     // With nothing sealing there is no wall to find a hole in; with brushes too many to check,
     // the search alone answers.
@@ -35,6 +81,10 @@ LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
         }
     };
     LeakCheck holes = check(false);
+    if (const auto outside = outsideOnTrace(holes, trace.points)) {
+        search.wait();
+        return PlaceOf(*outside);
+    }
     std::optional<Vec3> searched;
     std::exception_ptr searchFailure;
     try {
@@ -46,10 +96,11 @@ LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
     // searched point unexplained.
     if (searched && !holes.holes.empty() && !FirstHolesHold(holes, trace.points, *searched))
         holes = check(true);
-    const std::optional<Vec3> hole = HoleOnTrace(holes, trace.points, searched);
+    const std::optional<Vec3> hole =
+        HoleOnTrace(holes, reachable.empty() ? trace.points : reachable, searched);
     if (!hole)
         std::rethrow_exception(searchFailure);
-    return WholeUnits(*hole);
+    return LeakPlace{WholeUnits(*hole), std::nullopt, true};
 }
 
 } // namespace voidpin

@@ -1,19 +1,21 @@
 #pragma once
 
 #include "core/map/Game.h"
-#include "core/mark/LeakPoint.h"
+#include "core/mark/CheckMap.h"
 
 #include <optional>
 #include <string>
 
 namespace voidpin {
 
-// Reads the trace and the map and gives the hole as whole map units, rounded to nearest.
+// Reads the trace and the map and gives the hole as whole map units, rounded to nearest; or,
+// where the trace starts from an entity that stands outside (the one the check names nearest
+// the trace, or the only thing the check names), that entity's place.
 // What seals is the rule of the given game's compiler; unset, of the game the map and the
 // trace tell. A Quake 3 map's shader scripts are read from `shaderFolder`, or when it is
 // empty from the scripts folder beside the map's folder, if any. Throws LeakMarkError with
 // the message of whichever step fails.
-LeakPoint LocateHole(const std::string& leakPath, const std::string& mapPath,
+LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
                      std::optional<Game> game = std::nullopt, const std::string& shaderFolder = {});
 
 } // namespace voidpin

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -430,6 +431,82 @@ TEST_F(HoleCommandTest, AtHolesMarksEachHoleOfTheMapsOwnCheck) {
     ASSERT_EQ(runMark({"--at", "holes", "--replace", m_room}).exitCode, 0);
     const std::string again = readBytes(m_room);
     EXPECT_EQ(again.find("LEAK_MARK"), again.rfind("LEAK_MARK"));
+}
+
+// The room closed, its light inside, and a monster that stands outside it, above the room or
+// beyond any editor's reach.
+class OutsideCommandTest : public HoleCommandTest {
+protected:
+    std::string closedWith(const std::string& origin) const {
+        const std::string room = readBytes(m_room);
+        return room.substr(0, room.find("}\r\n}\r\n") + 3) +
+               testing::boxBrush(-16, 256, 0, 272, 272, 128) + "}\r\n" +
+               testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 64 64\"\r\n") +
+               testing::entity("\"classname\" \"monster_army\"\r\n\"origin\" \"" + origin +
+                               "\"\r\n");
+    }
+    // The line of the second entity's origin: the map's last line but one.
+    static int originLine(const std::string& map) {
+        return static_cast<int>(std::count(map.begin(), map.end(), '\n')) - 1;
+    }
+};
+
+TEST_F(OutsideCommandTest, AnEntityOutsideIsNamedAndMarkedWhereItStands) {
+    const std::string text = closedWith("128 64 400");
+    const std::string map = m_folder.write("outside.map", text);
+    const std::string line = " outside (line " + std::to_string(originLine(text)) + ")";
+
+    const std::string path = m_folder.file("path.pts");
+    const auto checked = runMark({"--check", "--trace", path, map});
+    EXPECT_EQ(checked.exitCode, 3) << checked.err;
+    EXPECT_EQ(textOf(checked.out), "leaks 1\n128 64 400  monster_army " + line + "\n");
+    std::istringstream points(readBytes(path));
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(points >> x >> y >> z);
+    EXPECT_EQ(z, 400); // the way to the void starts at the entity
+
+    // qbsp's trace: from the entity, straight out.
+    const std::string trace = m_folder.write("outside.pts", "128 64 400\n128 64 420\n");
+    const auto located = runMark({"--locate", trace, map});
+    EXPECT_EQ(located.exitCode, 0) << located.err;
+    EXPECT_EQ(textOf(located.out), "128 64 400  monster_army " + line + "\n");
+
+    const std::string original = readBytes(map);
+    const auto marked = runMark({"--at", "hole", "--size", "32,32,32", trace, map});
+    ASSERT_EQ(marked.exitCode, 0) << marked.err;
+    EXPECT_EQ(textOf(marked.out),
+              "Leak has been marked\nmonster_army at 128 64 400 stands outside the map\n");
+    std::string marker;
+    for (const auto& l :
+         MarkerEntityLines({128, 64, 400}, {32, 32, 32}, "RED", "LEAK_MARK", "My_Leak"))
+        marker += l + "\r\n";
+    EXPECT_EQ(readBytes(map), original + marker);
+}
+
+TEST_F(OutsideCommandTest, AnEntityBeyondReachIsNamedAndNotMarked) {
+    const std::string text = closedWith("1e30 1e30 1e30");
+    const std::string map = m_folder.write("far.map", text);
+    const std::string named = "monster_army at 1e+30 1e+30 1e+30 (line " +
+                              std::to_string(originLine(text)) +
+                              ") stands outside the map, too far off to mark";
+    const auto checked = runMark({"--check", map});
+    EXPECT_EQ(checked.exitCode, 3) << checked.err;
+    EXPECT_EQ(textOf(checked.out), "leaks 1\n1e+30 1e+30 1e+30  monster_army  outside (line " +
+                                       std::to_string(originLine(text)) + ")\n");
+    // The compiler's trace holds points as far off, and is read.
+    const std::string trace = m_folder.write("far.pts", "1e+30 1e+30 1e+30\n1e+30 1e+30 1e+30\n");
+    const auto located = runMark({"--locate", trace, map});
+    EXPECT_EQ(located.exitCode, 0) << located.err;
+    EXPECT_EQ(textOf(located.out), textOf(checked.out).substr(std::string("leaks 1\n").size()));
+    const auto before = FileSnapshot::of(map);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--at", "hole", trace, map},
+          std::vector<std::string>{"--at", "holes", map}}) {
+        const auto refused = runMark(arguments);
+        EXPECT_EQ(refused.exitCode, 1) << refused.out;
+        EXPECT_EQ(textOf(refused.err), "voidpin-mark: " + named + ": no marker added\n");
+        EXPECT_EQ(FileSnapshot::of(map), before);
+    }
 }
 
 TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -113,7 +114,96 @@ TEST(LeakCheck, GivesTheVerdictAndEachHole) {
         }
         for (const LeakHole& hole : result.check.holes)
             EXPECT_EQ(hole.entities, 1) << c.name;
+        // The light stands in a room whose walls have the void behind them.
+        EXPECT_TRUE(result.check.outside.empty()) << c.name;
     }
+}
+
+// A second closed room east of the first, across a gap of void 128 wide open above, below
+// and at both ends.
+const std::string kEastRoom =
+    boxBrush(400, -16, -16, 688, 272, 0) + boxBrush(400, -16, 128, 688, 272, 144) +
+    boxBrush(400, 0, 0, 416, 256, 128) + boxBrush(672, 0, 0, 688, 256, 128) +
+    boxBrush(400, -16, 0, 688, 0, 128) + boxBrush(400, 256, 0, 688, 272, 128);
+
+// The line of the map's text that holds the given text.
+int lineOf(const std::string& map, const std::string& text) {
+    const auto at = map.find(text);
+    return at == std::string::npos
+               ? 0
+               : 1 + static_cast<int>(
+                         std::count(map.begin(), map.begin() + static_cast<long>(at), '\n'));
+}
+
+std::string lightAt(const std::string& origin) {
+    return entity("\"classname\" \"light\"\r\n\"origin\" \"" + origin + "\"\r\n");
+}
+
+TEST(LeakCheck, NamesAnEntityThatStandsOutsideRatherThanAHole) {
+    struct Case {
+        const char* name;
+        std::string map;
+        Vec3 outside;
+        std::string origin;     // as the map writes it
+        std::vector<Box> holes; // those the other entities leak through
+    };
+    const Case cases[] = {
+        {"beyond the map",
+         room(kEastWall, kNorthWall, kLight + lightAt("5000 5000 5000")),
+         {5000, 5000, 5000},
+         "5000 5000 5000",
+         {}},
+        {"in the gap between two rooms",
+         room(kEastWall + kEastRoom, kNorthWall, kLight + lightAt("336 128 64")),
+         {336, 128, 64},
+         "336 128 64",
+         {}},
+        {"in the gap, beside a room with a window",
+         room(kEastWindow + kEastRoom, kNorthWall, kLight + lightAt("336 200 64")),
+         {336, 200, 64},
+         "336 200 64",
+         {kWindow}},
+        {"so far off that no editor reaches it",
+         room(kEastWall, kNorthWall, kLight + lightAt("1e30 0 0")),
+         {1e30, 0, 0},
+         "1e30 0 0",
+         {}},
+    };
+    for (const auto& c : cases) {
+        const LeakCheck leak = check(c.map).check;
+        EXPECT_TRUE(leak.leaks) << c.name;
+        ASSERT_EQ(leak.outside.size(), 1u) << c.name;
+        EXPECT_EQ(leak.outside[0].point, c.outside) << c.name;
+        EXPECT_EQ(leak.outside[0].classname, "light") << c.name;
+        EXPECT_EQ(leak.outside[0].entity, 2u) << c.name;
+        EXPECT_EQ(leak.outside[0].line, lineOf(c.map, "\"origin\" \"" + c.origin)) << c.name;
+        // The way to the void starts at the entity outside.
+        ASSERT_FALSE(leak.path.empty()) << c.name;
+        EXPECT_EQ(leak.path.front(), c.outside) << c.name;
+        ASSERT_EQ(leak.holes.size(), c.holes.size()) << c.name;
+        for (std::size_t h = 0; h < c.holes.size(); ++h) {
+            EXPECT_TRUE(within(leak.holes[h].centre, c.holes[h], 1)) << c.name;
+            EXPECT_EQ(leak.holes[h].entities, 1) << c.name; // the light inside alone
+        }
+    }
+}
+
+TEST(LeakCheck, SaysWhereAnEntityOutsideStandsAndWhetherItCanBeMarked) {
+    const LeakCheck near =
+        check(room(kEastWall, kNorthWall, kLight + lightAt("-900 2 -584"))).check;
+    ASSERT_EQ(near.outside.size(), 1u);
+    const LeakPlace place = LeakPlaces(near).front();
+    EXPECT_TRUE(place.markable);
+    EXPECT_EQ(place.point, (LeakPoint{-900, 2, -584}));
+    EXPECT_EQ(OutsideText(near.outside[0]), "light at -900 2 -584 stands outside the map");
+
+    const std::string farMap = room(kEastWall, kNorthWall, kLight + lightAt("1e30 0 0"));
+    const LeakCheck far = check(farMap).check;
+    ASSERT_EQ(far.outside.size(), 1u);
+    EXPECT_FALSE(LeakPlaces(far).front().markable);
+    EXPECT_EQ(OutsideText(far.outside[0]), "light at 1e+30 0 0 (line " +
+                                               std::to_string(lineOf(farMap, "\"1e30 0 0\"")) +
+                                               ") stands outside the map, too far off to mark");
 }
 
 TEST(LeakCheck, ClosingEveryListedHoleSealsTheMap) {

@@ -172,6 +172,9 @@ TEST(MarkHole, WithAMapAndNoTraceMarksEveryHoleOfItsOwnCheck) {
     const Case cases[] = {
         {"two holes", kTwoHoleRoom, 2, "2 holes have been marked, at ("},
         {"a sealed room", sealedRoom, 0, "The map is sealed: there is no hole to mark"},
+        {"a light above the sealed room",
+         sealedRoom + entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 400\"\r\n"), 1,
+         "Leak has been marked: light at 128 128 400 stands outside the map"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
