@@ -94,8 +94,12 @@ bool ownHoles(const voidpin::MarkRequest& request) {
 }
 
 std::vector<voidpin::LeakPlace> placesOf(const voidpin::MarkRequest& request) {
-    return voidpin::LeakPlaces(
-        voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder).check);
+    const voidpin::LeakCheck check =
+        voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder).check;
+    if (check.nothingCloses)
+        throw voidpin::LeakMarkError(voidpin::Capitalized(voidpin::NothingClosesText(check)) +
+                                     ": no marker added");
+    return voidpin::LeakPlaces(check);
 }
 
 // The line --check and --locate give an entity that stands outside.
@@ -235,6 +239,8 @@ int checkMap(const voidpin::MarkRequest& request) {
         }
     }
     print(text);
+    if (check.nothingCloses)
+        std::fprintf(stderr, "voidpin-mark: %s\n", voidpin::NothingClosesText(check).c_str());
     if (check.noEntityInside)
         std::fprintf(stderr,
                      "voidpin-mark: no entity stands in empty space, which the %s compiler "

@@ -162,6 +162,9 @@ void TForm1::markHolesOfMap(const std::string& map) {
         const WaitCursor wait(m_platform);
         const MapCheck checked = CheckMap(map);
         noEntityInside = checked.check.noEntityInside;
+        if (checked.check.nothingCloses)
+            throw LeakMarkError(Capitalized(NothingClosesText(checked.check)) +
+                                ": no marker added");
         places = LeakPlaces(checked.check);
         for (const LeakPlace& place : places) {
             if (place.markable)

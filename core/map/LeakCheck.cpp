@@ -116,6 +116,15 @@ public:
     bool leaks() const { return m_leakingStart >= 0; }
     std::size_t leakingStart() const { return static_cast<std::size_t>(m_leakingStart); }
     std::size_t entitiesInEmptySpace() const { return m_entitiesInEmptySpace; }
+    // Whether every empty leaf floods to the void: then no brush closes anything in.
+    bool enclosesNothing() const {
+        for (std::size_t leaf = 0; leaf < m_places; ++leaf) {
+            const auto& node = m_tree.nodes()[leaf];
+            if (node.isLeaf() && !node.solid && !inLeak(static_cast<int>(leaf)))
+                return false;
+        }
+        return true;
+    }
     // Whether an entity not set aside as outside reaches the void.
     bool leakingInside() const {
         for (std::size_t e = 0; e < m_starts.size(); ++e)
@@ -682,6 +691,8 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
         for (const std::size_t e : *outside)
             check.outside.push_back(OutsideEntity{starts[e].point, starts[e].entity, {}, 0});
         check.path = space->pathFrom(outside->front());
+        // No hole, and no space anywhere that the void does not reach.
+        check.nothingCloses = space->enclosesNothing();
         return check;
     }
 
@@ -701,6 +712,8 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
         }
     }
 
+    check.nothingCloses =
+        check.holes.empty() && !check.outside.empty() && space->enclosesNothing();
     std::stable_sort(
         check.holes.begin(), check.holes.end(), [](const LeakHole& a, const LeakHole& b) {
             return a.entities != b.entities ? a.entities > b.entities : a.area > b.area;

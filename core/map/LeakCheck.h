@@ -43,6 +43,11 @@ struct LeakCheck {
     std::vector<Vec3> path;
     std::size_t leakingEntity = 0; // its number in the map
     std::size_t entitiesInEmptySpace = 0;
+    // No brush closes in any space: every leaking entity stands in the void. The map line of
+    // a brush that could not be used, a flat one or one too thin to cut, is filled in by the
+    // map's check; 0 for none.
+    bool nothingCloses = false;
+    int unusableBrushLine = 0;
     // The map leaks by the compiler's rule that a map with no entity in empty space leaks;
     // it then has no hole and no path.
     bool noEntityInside = false;

@@ -56,6 +56,7 @@ struct Box {
 struct Brush {
     std::vector<Plane> planes;
     Box bounds;
+    int line = 0; // of its opening brace in the map, where it was read from one
 
     // Strictly inside: a point on a face is where solid meets empty space, and counts as empty.
     bool contains(const Vec3& p) const {

@@ -281,6 +281,7 @@ private:
             if (token.is("}"))
                 break;
             if (token.is("{")) {
+                m_brushLine = token.line;
                 readBrush(entity);
                 continue;
             }
@@ -483,7 +484,11 @@ private:
         ++entity.brushCount;
         BrushRead read;
         read.material = material;
-        if (BrushFromFaces(m_faces, read.brush)) {
+        read.brush.line = m_brushLine;
+        if (!BrushFromFaces(m_faces, read.brush)) {
+            if (m_contents.firstUnusableBrushLine == 0)
+                m_contents.firstUnusableBrushLine = m_brushLine;
+        } else {
             if ((material.textureKinds & kOriginTexture) && !entity.originBrushCentre)
                 entity.originBrushCentre = (read.brush.bounds.min + read.brush.bounds.max) * 0.5;
             m_brushes.push_back(std::move(read));
@@ -508,6 +513,7 @@ private:
     std::vector<std::array<Vec3, 3>> m_faces;
     std::vector<double> m_numbers;
     bool m_faceSeen = false;
+    int m_brushLine = 0; // of the brush being read, its opening brace
 };
 
 } // namespace

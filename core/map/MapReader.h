@@ -40,7 +40,10 @@ struct MapContents {
     std::vector<MapEntity> entities; // every entity, worldspawn first, in the file's order
     std::size_t entityCount = 0;
     std::size_t brushCount = 0; // every brush read, sealing or not
-    Game game = Game::Quake;    // whose compiler's rules decided what seals
+    // The map line of the first brush whose faces enclose no solid, which no compiler uses;
+    // 0 for none.
+    int firstUnusableBrushLine = 0;
+    Game game = Game::Quake; // whose compiler's rules decided what seals
 };
 
 struct MapReadOptions {

@@ -34,6 +34,16 @@ LeakCheck CheckMapContents(const MapContents& map, bool widerHoles) {
                             " brushes that seal");
     LeakCheck check = CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game),
                                  FloodRulesOf(map.game), widerHoles);
+    // The brush to name: one the reader could not use, else one too thin for a cut.
+    if (check.nothingCloses) {
+        check.unusableBrushLine = map.firstUnusableBrushLine;
+        for (std::size_t b = 0; b < map.sealingBrushes.size() && !check.unusableBrushLine; ++b) {
+            const Box& box = map.sealingBrushes[b].bounds;
+            if (std::min({box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z}) <
+                1.0)
+                check.unusableBrushLine = map.sealingBrushes[b].line;
+        }
+    }
     for (OutsideEntity& entity : check.outside) {
         const MapEntity& named = map.entities[entity.entity];
         entity.classname = named.classname.empty() ? "entity" : named.classname;
@@ -95,6 +105,23 @@ std::string OutsideText(const OutsideEntity& entity) {
         return text + " stands outside the map";
     return text + " (line " + std::to_string(entity.line) +
            ") stands outside the map, too far off to mark";
+}
+
+std::string NothingClosesText(const LeakCheck& check) {
+    std::string text = "no brush closes in";
+    if (!check.outside.empty())
+        text +=
+            " " + check.outside.front().classname + " at " + PlaceText(check.outside.front().point);
+    if (check.unusableBrushLine > 0)
+        text += " (the brush at line " + std::to_string(check.unusableBrushLine) +
+                " is flat or too thin to use)";
+    return text;
+}
+
+std::string Capitalized(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
 }
 
 std::vector<LeakPoint> HoleCentres(const LeakCheck& check) {

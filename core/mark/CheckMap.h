@@ -60,6 +60,12 @@ LeakPlace PlaceOf(const OutsideEntity& entity);
 // "too far off to mark".
 std::string OutsideText(const OutsideEntity& entity);
 
+// For a map none of whose brushes closes anything in: "no brush closes in light at 32 32 32
+// (the brush at line 3 is flat or too thin to use)".
+std::string NothingClosesText(const LeakCheck& check);
+// The text with its first letter made a capital, to open a message.
+std::string Capitalized(std::string text);
+
 // The place as a line of the check: "x y z" in whole units, or for a place beyond reach its
 // numbers as written, e.g. "1e+30 0 0".
 std::string PlaceText(const Vec3& point);

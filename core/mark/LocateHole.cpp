@@ -81,6 +81,10 @@ LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
         }
     };
     LeakCheck holes = check(false);
+    if (holes.nothingCloses) {
+        search.wait();
+        throw LeakMarkError(Capitalized(NothingClosesText(holes)) + ": no marker added");
+    }
     if (const auto outside = outsideOnTrace(holes, trace.points)) {
         search.wait();
         return PlaceOf(*outside);

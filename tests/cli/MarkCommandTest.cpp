@@ -521,6 +521,11 @@ TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {
             testing::boxBrush(-16, 256, 0, 272, 272, 128) + "}\r\n" +
             testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 64 64\"\r\n"));
     const std::string sealedTrace = m_folder.write("inside.pts", "128 64 64\n128 128 64\n");
+    // A floor alone, with a light above it: nothing closes the light in.
+    const std::string open = m_folder.write(
+        "open.map", testing::entity("\"classname\" \"worldspawn\"\r\n",
+                                    testing::boxBrush(-16, -16, -16, 272, 272, 0)) +
+                        testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 64 64\"\r\n"));
     struct FailureCase {
         std::vector<std::string> arguments;
         std::string map;
@@ -533,6 +538,7 @@ TEST_F(HoleCommandTest, AMapThatCannotBeReadOrHasNoHoleIsLeftAlone) {
         {{"--at", "hole", sealedTrace, sealed},
          sealed,
          "No hole found along the trace in " + sealedTrace},
+        {{"--at", "holes", open}, open, "No brush closes in light at 128 64 64: no marker added"},
     };
     for (const auto& c : cases) {
         const auto before = FileSnapshot::of(c.map);

@@ -188,6 +188,42 @@ TEST(LeakCheck, NamesAnEntityThatStandsOutsideRatherThanAHole) {
     }
 }
 
+// A box brush a unit high made a twentieth of a unit high: thinner than the least cut.
+std::string sliverBrush() {
+    std::string brush = boxBrush(0, 0, 0, 64, 64, 1);
+    for (auto at = brush.find(" 1 )"); at != std::string::npos; at = brush.find(" 1 )", at))
+        brush.replace(at, 4, " 0.05 )");
+    return brush;
+}
+
+TEST(LeakCheck, SaysThatNoBrushClosesAnythingInAndNamesOneItCouldNotUse) {
+    // One face given twice, the other way round: no solid between them.
+    const std::string flat = entity(kWorld, "{\r\n"
+                                            "( 0 0 0 ) ( 0 64 0 ) ( 64 64 0 ) WALL 0 0 0 1 1\r\n"
+                                            "( 0 0 0 ) ( 64 64 0 ) ( 0 64 0 ) WALL 0 0 0 1 1\r\n"
+                                            "( 0 0 0 ) ( 64 0 0 ) ( 64 0 64 ) WALL 0 0 0 1 1\r\n"
+                                            "}\r\n");
+    const struct {
+        const char* name;
+        std::string map;
+    } cases[] = {
+        {"a flat brush", flat + lightAt("32 32 32")},
+        {"a sliver too thin to cut", entity(kWorld, sliverBrush()) + lightAt("32 32 32")},
+    };
+    for (const auto& c : cases) {
+        const LeakCheck leak = check(c.map).check;
+        EXPECT_TRUE(leak.leaks) << c.name;
+        EXPECT_TRUE(leak.nothingCloses) << c.name;
+        EXPECT_TRUE(leak.holes.empty()) << c.name;
+        // The brush opens on the map's third line.
+        EXPECT_EQ(NothingClosesText(leak), "no brush closes in light at 32 32 32 (the brush at "
+                                           "line 3 is flat or too thin to use)")
+            << c.name;
+    }
+    // A room closes its light in, though the light leaks through a window.
+    EXPECT_FALSE(check(room(kEastWindow, kNorthWall)).check.nothingCloses);
+}
+
 TEST(LeakCheck, SaysWhereAnEntityOutsideStandsAndWhetherItCanBeMarked) {
     const LeakCheck near =
         check(room(kEastWall, kNorthWall, kLight + lightAt("-900 2 -584"))).check;

@@ -65,10 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             voidpin::CheckLeaks(map.sealingBrushes, voidpin::FloodStarts(map.entities, map.game),
                                 voidpin::FloodRulesOf(map.game));
         if (check.leaks && !check.noEntityInside) {
-            FUZZ_CHECK(!check.holes.empty(), "a leak has a hole");
+            FUZZ_CHECK(!check.holes.empty() || !check.outside.empty(),
+                       "a leak has a hole or an entity standing outside");
             FUZZ_CHECK(check.path.size() >= 2, "a leak has a path from its entity to the void");
         } else {
-            FUZZ_CHECK(check.holes.empty() && check.path.empty(), "a sealed map has no hole");
+            FUZZ_CHECK(check.holes.empty() && check.outside.empty() && check.path.empty(),
+                       "a sealed map has no hole");
         }
         for (const auto& hole : check.holes)
             FUZZ_CHECK(std::isfinite(hole.centre.x) && std::isfinite(hole.centre.y) &&
