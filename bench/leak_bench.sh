@@ -13,8 +13,9 @@
 #     --serial one answer at a time, so that the slowest answer's time means something
 #     --sets=A,B  score only these sets (leak-bench, leak-bench-q2q3, leak-bench-sealers,
 #              leak-bench-real, leak-bench-outside)
-#     --big    also time --locate and --check on a generated map of 100 000 brushes with a
-#              trace of 10 000 points, and give their peak memory
+#     --big    also time --locate and --check on two generated maps, and give their peak
+#              memory: 110 000 brushes with a trace of 10 000 points (bench/make_big_leak.awk),
+#              and a hall of 60 000 crates of 24 heights (bench/make_crate_hall.awk)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +37,29 @@ python3 bench/score_leak_benches.py "$mark" "${score[@]}"
 echo "== the map's own check"
 python3 bench/score_leak_check.py "$mark" "${score[@]}"
 
+# Times --locate and --check three times each on a generated map and gives their peak memory.
+time_map() {
+    local name=$1 map=$2 trace=$3 run start seconds peak cpu
+    for run in 1 2 3; do
+        start=$(date +%s.%N)
+        /usr/bin/time -v -o "$bigwork/time.txt" "$mark" --locate "$trace" "$map" >"$bigwork/hole"
+        seconds=$(echo "$(date +%s.%N) - $start" | bc)
+        peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$bigwork/time.txt")
+        cpu=$(awk -F': ' '/(User|System) time/ { s += $2 } END { print s }' "$bigwork/time.txt")
+        printf '%s, run %d: hole %s in %.3f s (%.3f s of processor time), peak memory %d KiB\n' \
+            "$name" "$run" "$(cat "$bigwork/hole")" "$seconds" "$cpu" "$peak"
+    done
+    for run in 1 2 3; do
+        start=$(date +%s.%N)
+        /usr/bin/time -v -o "$bigwork/time.txt" "$mark" --check "$map" >"$bigwork/check" ||
+            [ $? = 3 ]
+        seconds=$(echo "$(date +%s.%N) - $start" | bc)
+        peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$bigwork/time.txt")
+        printf '%s, check %d: %s in %.3f s, peak memory %d KiB\n' "$name" "$run" \
+            "$(head -1 "$bigwork/check")" "$seconds" "$peak"
+    done
+}
+
 if [ "$big" = 1 ]; then
     # On the same disk as the project, not in a memory-backed /tmp.
     mkdir -p build
@@ -45,23 +69,10 @@ if [ "$big" = 1 ]; then
         2>"$bigwork/brushes"
     printf 'large map: %s, %s trace points, %s MiB\n' "$(cat "$bigwork/brushes")" \
         "$(wc -l <"$bigwork/big.pts")" "$(($(stat -c %s "$bigwork/big.map") >> 20))"
-    for run in 1 2 3; do
-        start=$(date +%s.%N)
-        /usr/bin/time -v -o "$bigwork/time.txt" "$mark" --locate "$bigwork/big.pts" \
-            "$bigwork/big.map" >"$bigwork/hole"
-        seconds=$(echo "$(date +%s.%N) - $start" | bc)
-        peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$bigwork/time.txt")
-        cpu=$(awk -F': ' '/(User|System) time/ { s += $2 } END { print s }' "$bigwork/time.txt")
-        printf 'run %d: hole %s in %.3f s (%.3f s of processor time), peak memory %d KiB\n' \
-            "$run" "$(cat "$bigwork/hole")" "$seconds" "$cpu" "$peak"
-    done
-    for run in 1 2 3; do
-        start=$(date +%s.%N)
-        /usr/bin/time -v -o "$bigwork/time.txt" "$mark" --check "$bigwork/big.map" \
-            >"$bigwork/check" || [ $? = 3 ]
-        seconds=$(echo "$(date +%s.%N) - $start" | bc)
-        peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$bigwork/time.txt")
-        printf 'check %d: %s in %.3f s, peak memory %d KiB\n' "$run" \
-            "$(head -1 "$bigwork/check")" "$seconds" "$peak"
-    done
+    time_map "large map" "$bigwork/big.map" "$bigwork/big.pts"
+    awk -v map="$bigwork/hall.map" -v trace="$bigwork/hall.pts" -f bench/make_crate_hall.awk \
+        2>"$bigwork/brushes"
+    printf 'crate hall: %s, crates of 24 heights, %s MiB\n' "$(cat "$bigwork/brushes")" \
+        "$(($(stat -c %s "$bigwork/hall.map") >> 20))"
+    time_map "crate hall" "$bigwork/hall.map" "$bigwork/hall.pts"
 fi

@@ -25,84 +25,124 @@ void MinCut::lead(int from, int to, std::int64_t width) {
     addArc(to, from, 0);
 }
 
-bool MinCut::levelFrom(int source, int sink) {
-    m_level.assign(m_first.size(), -1);
-    std::vector<int> queue{source};
-    m_level[static_cast<std::size_t>(source)] = 0;
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const int place = queue[head];
+// Each place's height is its distance to the sink through arcs with room left; a place that
+// no longer reaches the sink is lifted to the number of places, out of the way.
+void MinCut::measureHeights(int sink) {
+    const int places = static_cast<int>(m_first.size());
+    std::fill(m_height.begin(), m_height.end(), places);
+    std::fill(m_atHeight.begin(), m_atHeight.end(), -1);
+    m_tallest = 0;
+    m_height[static_cast<std::size_t>(sink)] = 0;
+    m_queue.assign(1, sink);
+    for (std::size_t head = 0; head < m_queue.size(); ++head) {
+        const int place = m_queue[head];
         for (int a = m_first[static_cast<std::size_t>(place)]; a >= 0;
              a = m_arcs[static_cast<std::size_t>(a)].next) {
-            const Arc& arc = m_arcs[static_cast<std::size_t>(a)];
-            if (arc.room > 0 && m_level[static_cast<std::size_t>(arc.to)] < 0) {
-                m_level[static_cast<std::size_t>(arc.to)] =
-                    m_level[static_cast<std::size_t>(place)] + 1;
-                queue.push_back(arc.to);
+            const int from = m_arcs[static_cast<std::size_t>(a)].to;
+            if (m_arcs[static_cast<std::size_t>(a ^ 1)].room > 0 && from != m_source &&
+                m_height[static_cast<std::size_t>(from)] == places) {
+                m_height[static_cast<std::size_t>(from)] =
+                    m_height[static_cast<std::size_t>(place)] + 1;
+                standAt(from, m_height[static_cast<std::size_t>(from)]);
+                m_queue.push_back(from);
             }
         }
     }
-    return m_level[static_cast<std::size_t>(sink)] >= 0;
+    for (auto& bucket : m_active)
+        bucket.clear();
+    m_highest = 0;
+    for (int place = 0; place < places; ++place)
+        if (place != sink && place != m_source && m_excess[static_cast<std::size_t>(place)] > 0)
+            activate(place);
 }
 
-std::int64_t MinCut::push(int start, int sink, std::int64_t most) {
-    // Depth first along the levels, kept on a stack of its own: a long corridor of leaves
-    // would run a recursion out of room.
-    struct Step {
-        int place;
-        int arc; // the arc that led here
-    };
-    std::vector<Step> path{{start, -1}};
-    std::int64_t pushed = 0;
-    while (!path.empty()) {
-        const int place = path.back().place;
-        if (place == sink) {
-            std::int64_t flow = most - pushed;
-            for (std::size_t i = 1; i < path.size(); ++i)
-                flow = std::min(flow, m_arcs[static_cast<std::size_t>(path[i].arc)].room);
-            for (std::size_t i = 1; i < path.size(); ++i) {
-                m_arcs[static_cast<std::size_t>(path[i].arc)].room -= flow;
-                m_arcs[static_cast<std::size_t>(path[i].arc ^ 1)].room += flow;
-            }
-            pushed += flow;
-            if (pushed >= most)
-                return pushed;
-            // Back to the nearest place whose way on still has room.
-            std::size_t keep = 1;
-            while (keep < path.size() && m_arcs[static_cast<std::size_t>(path[keep].arc)].room > 0)
-                ++keep;
-            path.resize(keep);
+void MinCut::standAt(int place, int height) {
+    const int first = m_atHeight[static_cast<std::size_t>(height)];
+    m_after[static_cast<std::size_t>(place)] = first;
+    m_before[static_cast<std::size_t>(place)] = -1;
+    if (first >= 0)
+        m_before[static_cast<std::size_t>(first)] = place;
+    m_atHeight[static_cast<std::size_t>(height)] = place;
+    m_tallest = std::max(m_tallest, height);
+}
+
+void MinCut::leaveHeight(int place, int height) {
+    const int before = m_before[static_cast<std::size_t>(place)];
+    const int after = m_after[static_cast<std::size_t>(place)];
+    if (before >= 0)
+        m_after[static_cast<std::size_t>(before)] = after;
+    else
+        m_atHeight[static_cast<std::size_t>(height)] = after;
+    if (after >= 0)
+        m_before[static_cast<std::size_t>(after)] = before;
+}
+
+void MinCut::activate(int place) {
+    const int h = m_height[static_cast<std::size_t>(place)];
+    if (h >= static_cast<int>(m_first.size()))
+        return;
+    m_active[static_cast<std::size_t>(h)].push_back(place);
+    m_highest = std::max(m_highest, h);
+}
+
+// Push-relabel, highest place first, with the heights measured again now and then and the
+// places above a gap in the heights lifted out of the way. Only the first
+// phase is run: the flow that can reach the sink does, and what cannot stays where it stopped,
+// which is all a parting needs.
+std::int64_t MinCut::part(int source, int sink) {
+    const int places = static_cast<int>(m_first.size());
+    m_source = source;
+    // A lead without bound carries at most what the place it leads to can pass on: bounded by
+    // one more than that, it is never the narrowest, and no sum of them overflows.
+    for (int a = m_first[static_cast<std::size_t>(source)]; a >= 0;
+         a = m_arcs[static_cast<std::size_t>(a)].next) {
+        Arc& arc = m_arcs[static_cast<std::size_t>(a)];
+        if (arc.room < kUnbounded)
+            continue;
+        std::int64_t onward = 1;
+        for (int b = m_first[static_cast<std::size_t>(arc.to)]; b >= 0;
+             b = m_arcs[static_cast<std::size_t>(b)].next)
+            if (m_arcs[static_cast<std::size_t>(b)].to != source)
+                onward += std::min(m_arcs[static_cast<std::size_t>(b)].room, kUnbounded / places);
+        arc.room = std::min(arc.room, onward);
+    }
+
+    m_height.assign(static_cast<std::size_t>(places), places);
+    m_atHeight.assign(static_cast<std::size_t>(places), -1);
+    m_before.assign(static_cast<std::size_t>(places), -1);
+    m_after.assign(static_cast<std::size_t>(places), -1);
+    m_excess.assign(static_cast<std::size_t>(places), 0);
+    m_current = m_first;
+    m_active.assign(static_cast<std::size_t>(places), {});
+    for (int a = m_first[static_cast<std::size_t>(source)]; a >= 0;
+         a = m_arcs[static_cast<std::size_t>(a)].next) {
+        Arc& arc = m_arcs[static_cast<std::size_t>(a)];
+        m_excess[static_cast<std::size_t>(arc.to)] += arc.room;
+        m_arcs[static_cast<std::size_t>(a ^ 1)].room += arc.room;
+        arc.room = 0;
+    }
+    measureHeights(sink);
+
+    // Measuring every place again costs as much as a few relabels of each.
+    const std::size_t measureEvery = static_cast<std::size_t>(places) * 6 + m_arcs.size();
+    std::size_t work = 0;
+    while (m_highest >= 0) {
+        auto& bucket = m_active[static_cast<std::size_t>(m_highest)];
+        if (bucket.empty()) {
+            --m_highest;
             continue;
         }
-        int& a = m_nextArc[static_cast<std::size_t>(place)];
-        bool advanced = false;
-        for (; a >= 0; a = m_arcs[static_cast<std::size_t>(a)].next) {
-            const Arc& arc = m_arcs[static_cast<std::size_t>(a)];
-            if (arc.room > 0 && m_level[static_cast<std::size_t>(arc.to)] ==
-                                    m_level[static_cast<std::size_t>(place)] + 1) {
-                path.push_back(Step{arc.to, a});
-                advanced = true;
-                break;
-            }
-        }
-        if (!advanced) {
-            // A dead end: no flow passes here again at this level.
-            m_level[static_cast<std::size_t>(place)] = -1;
-            path.pop_back();
-            if (!path.empty()) {
-                int& back = m_nextArc[static_cast<std::size_t>(path.back().place)];
-                back = m_arcs[static_cast<std::size_t>(back)].next;
-            }
+        const int place = bucket.back();
+        bucket.pop_back();
+        if (m_height[static_cast<std::size_t>(place)] != m_highest)
+            continue; // lifted since it was put here
+        discharge(place, sink, work);
+        if (work > measureEvery) {
+            work = 0;
+            measureHeights(sink);
         }
     }
-    return pushed;
-}
 
-std::int64_t MinCut::part(int source, int sink) {
-    std::int64_t total = 0;
-    while (levelFrom(source, sink)) {
-        m_nextArc = m_first;
-        total += push(source, sink, kUnbounded);
-    }
     // The places that still reach the sink through openings with room left.
     m_sinkSide.assign(m_first.size(), 0);
     std::vector<int> queue{sink};
@@ -119,7 +159,70 @@ std::int64_t MinCut::part(int source, int sink) {
             }
         }
     }
-    return total;
+    return m_excess[static_cast<std::size_t>(sink)];
+}
+
+void MinCut::discharge(int place, int sink, std::size_t& work) {
+    const int places = static_cast<int>(m_first.size());
+    auto& excess = m_excess[static_cast<std::size_t>(place)];
+    while (excess > 0) {
+        int& a = m_current[static_cast<std::size_t>(place)];
+        if (a < 0) {
+            relabel(place, work);
+            if (m_height[static_cast<std::size_t>(place)] >= places)
+                return;
+            a = m_first[static_cast<std::size_t>(place)];
+            continue;
+        }
+        Arc& arc = m_arcs[static_cast<std::size_t>(a)];
+        if (arc.room > 0 && m_height[static_cast<std::size_t>(arc.to)] ==
+                                m_height[static_cast<std::size_t>(place)] - 1) {
+            const std::int64_t flow = std::min(excess, arc.room);
+            arc.room -= flow;
+            m_arcs[static_cast<std::size_t>(a ^ 1)].room += flow;
+            auto& there = m_excess[static_cast<std::size_t>(arc.to)];
+            if (there == 0 && arc.to != sink && arc.to != m_source)
+                activate(arc.to);
+            there += flow;
+            excess -= flow;
+            if (excess == 0)
+                return;
+        }
+        a = arc.next;
+    }
+}
+
+void MinCut::relabel(int place, std::size_t& work) {
+    const int places = static_cast<int>(m_first.size());
+    const int was = m_height[static_cast<std::size_t>(place)];
+    leaveHeight(place, was);
+    if (m_atHeight[static_cast<std::size_t>(was)] < 0) {
+        // A gap: nothing at this height or above reaches the sink any more.
+        for (int h = was + 1; h <= m_tallest; ++h) {
+            for (int p = m_atHeight[static_cast<std::size_t>(h)]; p >= 0;
+                 p = m_after[static_cast<std::size_t>(p)]) {
+                m_height[static_cast<std::size_t>(p)] = places;
+                ++work;
+            }
+            m_atHeight[static_cast<std::size_t>(h)] = -1;
+        }
+        m_tallest = was - 1;
+        m_height[static_cast<std::size_t>(place)] = places;
+        return;
+    }
+    int lowest = places;
+    for (int a = m_first[static_cast<std::size_t>(place)]; a >= 0;
+         a = m_arcs[static_cast<std::size_t>(a)].next) {
+        ++work;
+        const Arc& arc = m_arcs[static_cast<std::size_t>(a)];
+        if (arc.room > 0)
+            lowest = std::min(lowest, m_height[static_cast<std::size_t>(arc.to)] + 1);
+    }
+    m_height[static_cast<std::size_t>(place)] = lowest;
+    if (lowest < places) {
+        standAt(place, lowest);
+        m_highest = std::max(m_highest, lowest);
+    }
 }
 
 bool MinCut::cut(int opening) const {
