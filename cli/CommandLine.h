@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/map/FaceFormat.h"
-#include "core/map/Game.h"
+#include "core/map/text/FaceFormat.h"
+#include "core/map/text/Game.h"
 
 #include <optional>
 #include <string>

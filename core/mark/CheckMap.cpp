@@ -1,8 +1,8 @@
 #include "core/mark/CheckMap.h"
 
 #include "core/error/LeakMarkError.h"
-#include "core/map/FloodRules.h"
-#include "core/map/MapReader.h"
+#include "core/map/leak/FloodRules.h"
+#include "core/map/text/MapReader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/map/Game.h"
-#include "core/map/LeakCheck.h"
-#include "core/map/MapReader.h"
+#include "core/map/leak/LeakCheck.h"
+#include "core/map/text/Game.h"
+#include "core/map/text/MapReader.h"
 #include "core/mark/LeakPoint.h"
 
 #include <cstddef>

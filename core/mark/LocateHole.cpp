@@ -1,10 +1,10 @@
 #include "core/mark/LocateHole.h"
 
 #include "core/error/LeakMarkError.h"
-#include "core/map/FindHole.h"
-#include "core/map/HoleOnTrace.h"
-#include "core/map/MapReader.h"
-#include "core/map/TracePath.h"
+#include "core/map/leak/FindHole.h"
+#include "core/map/leak/HoleOnTrace.h"
+#include "core/map/text/MapReader.h"
+#include "core/map/text/TracePath.h"
 #include "core/mark/CheckMap.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/map/Game.h"
+#include "core/map/text/Game.h"
 #include "core/mark/CheckMap.h"
 
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "core/error/LeakMarkError.h"
 #include "core/files/FileAccess.h"
-#include "core/map/MapFormatSniffer.h"
+#include "core/map/text/MapFormatSniffer.h"
 #include "core/mark/MarkerFilter.h"
 #include "core/text/LineBreaks.h"
 

@@ -1,4 +1,4 @@
-#include "core/map/FindHole.h"
+#include "core/map/leak/FindHole.h"
 #include "core/error/LeakMarkError.h"
 
 #include "support/MapText.h"

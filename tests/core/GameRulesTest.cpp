@@ -1,6 +1,6 @@
 #include "core/error/LeakMarkError.h"
-#include "core/map/Game.h"
-#include "core/map/MapReader.h"
+#include "core/map/text/Game.h"
+#include "core/map/text/MapReader.h"
 
 #include "support/MapText.h"
 #include "support/ScratchFolder.h"

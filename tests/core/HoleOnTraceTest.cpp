@@ -1,5 +1,5 @@
 // Which of the map's own holes a compiler's trace leaves through.
-#include "core/map/HoleOnTrace.h"
+#include "core/map/leak/HoleOnTrace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The map's own leak check: the verdict a compiler would give, and the holes it lists, on
 // small rooms made for each case.
-#include "core/map/MapReader.h"
+#include "core/map/text/MapReader.h"
 #include "core/mark/CheckMap.h"
 
 #include "support/MapText.h"

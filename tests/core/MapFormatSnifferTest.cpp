@@ -1,4 +1,4 @@
-#include "core/map/MapFormatSniffer.h"
+#include "core/map/text/MapFormatSniffer.h"
 
 #include <gtest/gtest.h>
 

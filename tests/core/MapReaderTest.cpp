@@ -1,4 +1,4 @@
-#include "core/map/MapReader.h"
+#include "core/map/text/MapReader.h"
 #include "core/error/LeakMarkError.h"
 
 #include "support/MapText.h"

@@ -1,6 +1,6 @@
 // The narrowest parting of a network, against every parting tried one by one on small
 // networks of random widths.
-#include "core/map/MinCut.h"
+#include "core/map/leak/MinCut.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/map/ShaderScripts.h"
+#include "core/map/text/ShaderScripts.h"
 #include "core/error/LeakMarkError.h"
-#include "core/map/MapReader.h"
+#include "core/map/text/MapReader.h"
 
 #include "support/MapText.h"
 #include "support/ScratchFolder.h"

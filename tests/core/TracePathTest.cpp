@@ -1,4 +1,4 @@
-#include "core/map/TracePath.h"
+#include "core/map/text/TracePath.h"
 #include "core/error/LeakMarkError.h"
 
 #include "support/ScratchFolder.h"

@@ -1,5 +1,5 @@
 // Polygons of space: held in place up to four corners, on the heap beyond, cut alike.
-#include "core/map/Winding.h"
+#include "core/map/space/Winding.h"
 
 #include <gtest/gtest.h>
 

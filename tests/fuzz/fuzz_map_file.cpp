@@ -5,10 +5,10 @@
 // gives a point of finite coordinates or says it found no hole. Nothing else may come out
 // of any of them, and none may crash.
 #include "core/error/LeakMarkError.h"
-#include "core/map/FindHole.h"
-#include "core/map/FloodRules.h"
-#include "core/map/LeakCheck.h"
-#include "core/map/MapReader.h"
+#include "core/map/leak/FindHole.h"
+#include "core/map/leak/FloodRules.h"
+#include "core/map/leak/LeakCheck.h"
+#include "core/map/text/MapReader.h"
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"

@@ -3,7 +3,7 @@
 // it) cut into pieces of any lengths, empty ones too, and fed one byte at a time, both must
 // come to what one pass over the whole text gives; a filter that removed nothing must give
 // back every byte; and whatever it removed, it removed whole lines.
-#include "core/map/MapFormatSniffer.h"
+#include "core/map/text/MapFormatSniffer.h"
 #include "core/mark/MarkerEntity.h"
 #include "core/mark/MarkerFilter.h"
 #include "core/text/LineBreaks.h"

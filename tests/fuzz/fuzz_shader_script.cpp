@@ -2,8 +2,8 @@
 // flags or refuses the script naming it and a line of it. Nothing else may come out, and
 // it may not crash.
 #include "core/error/LeakMarkError.h"
-#include "core/map/Game.h"
-#include "core/map/ShaderScripts.h"
+#include "core/map/text/Game.h"
+#include "core/map/text/ShaderScripts.h"
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"

@@ -2,7 +2,7 @@
 // same as the one before it, or refuses the file naming it (and for a line of neither form,
 // a line of it). Nothing else may come out, and it may not crash.
 #include "core/error/LeakMarkError.h"
-#include "core/map/TracePath.h"
+#include "core/map/text/TracePath.h"
 
 #include "FuzzCheck.h"
 #include "FuzzInput.h"

@@ -1,4 +1,4 @@
-#include "core/map/Winding.h"
+#include "core/map/space/Winding.h"
 
 #include <algorithm>
 #include <cmath>

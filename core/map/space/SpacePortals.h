@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/map/MapGeometry.h"
-#include "core/map/SpaceTree.h"
-#include "core/map/Winding.h"
+#include "core/map/space/SpaceTree.h"
+#include "core/map/space/Winding.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "core/map/PlaneSet.h"
+#include "core/map/space/PlaneSet.h"
 
 #include <cmath>
 

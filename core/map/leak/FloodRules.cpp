@@ -1,4 +1,4 @@
-#include "core/map/FloodRules.h"
+#include "core/map/leak/FloodRules.h"
 
 #include <cmath>
 

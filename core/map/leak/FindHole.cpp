@@ -1,9 +1,9 @@
-#include "core/map/FindHole.h"
+#include "core/map/leak/FindHole.h"
 
 #include "core/error/LeakMarkError.h"
-#include "core/map/BrushIndex.h"
-#include "core/map/SpaceGrid.h"
-#include "core/map/TracePath.h"
+#include "core/map/space/BrushIndex.h"
+#include "core/map/space/SpaceGrid.h"
+#include "core/map/text/TracePath.h"
 
 #include <algorithm>
 #include <cmath>

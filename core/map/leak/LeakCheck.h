@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/map/FloodRules.h"
 #include "core/map/MapGeometry.h"
+#include "core/map/leak/FloodRules.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/map/BrushIndex.h"
+#include "core/map/space/BrushIndex.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/map/FaceFormat.h"
+#include "core/map/text/FaceFormat.h"
 
 #include <cstddef>
 #include <optional>

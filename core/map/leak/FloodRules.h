@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/map/Game.h"
 #include "core/map/MapGeometry.h"
-#include "core/map/MapReader.h"
+#include "core/map/space/SpaceTree.h"
+#include "core/map/text/Game.h"
+#include "core/map/text/MapReader.h"
 
 #include <cstddef>
 #include <vector>
@@ -16,9 +17,6 @@ struct FloodStart {
     // An info_player_start in solid is tried again 16 units round, as SDHLT and qbsp3 do.
     bool tryAround = false;
 };
-
-// Which side of a cut a point lying on it falls to.
-enum class OnCut { Behind, InFront, Sealing };
 
 // How a game's compiler floods its map, as far as the verdict goes.
 struct FloodRules {

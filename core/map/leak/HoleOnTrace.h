@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/map/LeakCheck.h"
 #include "core/map/MapGeometry.h"
+#include "core/map/leak/LeakCheck.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/map/MapGeometry.h"
-#include "core/map/MapReader.h"
+#include "core/map/text/MapReader.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "core/map/SpaceTree.h"
+#include "core/map/space/SpaceTree.h"
 
 #include "core/error/LeakMarkError.h"
-#include "core/map/Winding.h"
+#include "core/map/space/Winding.h"
 
 #include <algorithm>
 #include <cmath>

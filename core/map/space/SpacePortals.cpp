@@ -1,4 +1,4 @@
-#include "core/map/SpacePortals.h"
+#include "core/map/space/SpacePortals.h"
 
 #include <algorithm>
 #include <utility>

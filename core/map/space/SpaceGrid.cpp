@@ -1,4 +1,4 @@
-#include "core/map/SpaceGrid.h"
+#include "core/map/space/SpaceGrid.h"
 
 #include <algorithm>
 #include <cmath>

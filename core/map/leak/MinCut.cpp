@@ -1,4 +1,4 @@
-#include "core/map/MinCut.h"
+#include "core/map/leak/MinCut.h"
 
 #include <algorithm>
 #include <utility>

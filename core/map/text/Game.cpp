@@ -1,4 +1,4 @@
-#include "core/map/Game.h"
+#include "core/map/text/Game.h"
 
 #include "core/text/AsciiText.h"
 

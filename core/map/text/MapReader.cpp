@@ -1,8 +1,8 @@
-#include "core/map/MapReader.h"
+#include "core/map/text/MapReader.h"
 
 #include "core/error/LeakMarkError.h"
 #include "core/files/FileAccess.h"
-#include "core/map/ShaderScripts.h"
+#include "core/map/text/ShaderScripts.h"
 #include "core/text/AsciiText.h"
 #include "core/text/NumberText.h"
 

@@ -1,9 +1,9 @@
-#include "core/map/ShaderScripts.h"
+#include "core/map/text/ShaderScripts.h"
 
 #include "core/error/LeakMarkError.h"
 #include "core/files/FileAccess.h"
 #include "core/files/FileFacts.h"
-#include "core/map/Game.h"
+#include "core/map/text/Game.h"
 #include "core/text/AsciiText.h"
 
 #include <algorithm>

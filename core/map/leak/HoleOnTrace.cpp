@@ -1,4 +1,4 @@
-#include "core/map/HoleOnTrace.h"
+#include "core/map/leak/HoleOnTrace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "core/map/FloodRules.h"
 #include "core/map/MapGeometry.h"
-#include "core/map/PlaneSet.h"
+#include "core/map/space/PlaneSet.h"
 
 #include <cstddef>
 #include <vector>
 
 namespace voidpin {
+
+// Which side of a cut a point lying on it falls to.
+enum class OnCut { Behind, InFront, Sealing };
 
 // The map's space cut by the planes of its sealing brushes, as the compilers cut it, until
 // every piece is wholly inside a brush or wholly empty: the leaves a flood runs through.

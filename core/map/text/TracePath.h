@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/map/Game.h"
 #include "core/map/MapGeometry.h"
+#include "core/map/text/Game.h"
 
 #include <optional>
 #include <string>

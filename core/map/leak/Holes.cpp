@@ -1,0 +1,124 @@
+#include "core/map/leak/FloodedSpace.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace voidpin::leak {
+namespace {
+
+// Openings whose polygons come this near each other are parts of one hole.
+constexpr double kSameHole = 1.0;
+
+bool boxesMeet(const Box& a, const Box& b, double gap) {
+    for (int axis = 0; axis < 3; ++axis)
+        if (a.min[axis] > b.max[axis] + gap || b.min[axis] > a.max[axis] + gap)
+            return false;
+    return true;
+}
+
+int findRoot(std::vector<int>& parent, int i) {
+    while (parent[static_cast<std::size_t>(i)] != i) {
+        parent[static_cast<std::size_t>(i)] =
+            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+        i = parent[static_cast<std::size_t>(i)];
+    }
+    return i;
+}
+
+} // namespace
+
+// Each entity's part of the map on the near side of the cut.
+Parts FloodedSpace::parts(const Parting& parting) const {
+    Parts parts;
+    parts.ofLeaf.assign(m_places, -1);
+    const auto onVoidSide = [&](int leaf) {
+        return parting.voidSide[static_cast<std::size_t>(leaf)] != 0;
+    };
+    for (std::size_t leaf = 0; leaf < m_places; ++leaf) {
+        if (parts.ofLeaf[leaf] >= 0 || m_entitiesIn[leaf] == 0 || !inLeak(static_cast<int>(leaf)) ||
+            onVoidSide(static_cast<int>(leaf)))
+            continue;
+        const int number = static_cast<int>(parts.entities.size());
+        parts.entities.push_back(0);
+        std::vector<int> queue{static_cast<int>(leaf)};
+        parts.ofLeaf[leaf] = number;
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            const int at = queue[head];
+            parts.entities.back() += m_entitiesIn[static_cast<std::size_t>(at)];
+            for (const int p : m_portals.portalsOf(at)) {
+                const int to = across(p, at);
+                if (to < 0 || parts.ofLeaf[static_cast<std::size_t>(to)] >= 0 || onVoidSide(to))
+                    continue;
+                parts.ofLeaf[static_cast<std::size_t>(to)] = number;
+                queue.push_back(to);
+            }
+        }
+    }
+    return parts;
+}
+
+// The parting's openings gathered into holes where they touch, each with the entities that
+// reach the void through it.
+void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) const {
+    const std::vector<int>& cut = parting.cut;
+    std::vector<Box> boxes;
+    for (const int p : cut)
+        boxes.push_back(WindingBounds(m_portals.portals()[static_cast<std::size_t>(p)].winding));
+    std::vector<int> parent(cut.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (std::size_t i = 0; i < cut.size(); ++i)
+        for (std::size_t j = i + 1; j < cut.size(); ++j)
+            if (boxesMeet(boxes[i], boxes[j], kSameHole))
+                parent[static_cast<std::size_t>(findRoot(parent, static_cast<int>(i)))] =
+                    findRoot(parent, static_cast<int>(j));
+
+    const Parts parted = parts(parting);
+    const std::vector<int>& part = parted.ofLeaf;
+    const std::vector<int>& partEntities = parted.entities;
+
+    std::vector<int> holeOf(cut.size(), -1);
+    const std::size_t first = holes.size();
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        const int root = findRoot(parent, static_cast<int>(i));
+        if (holeOf[static_cast<std::size_t>(root)] < 0) {
+            holeOf[static_cast<std::size_t>(root)] = static_cast<int>(holes.size() - first);
+            holes.push_back(LeakHole{{}, boxes[i], 0, 0});
+        }
+        holeOf[i] = holeOf[static_cast<std::size_t>(root)];
+    }
+    const std::size_t count = holes.size() - first;
+    std::vector<std::vector<int>> partsOfHole(count);
+    std::vector<Vec3> weighted(count);
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        const auto h = static_cast<std::size_t>(holeOf[i]);
+        LeakHole& hole = holes[first + h];
+        const auto& portal = m_portals.portals()[static_cast<std::size_t>(cut[i])];
+        const double area = WindingArea(portal.winding);
+        hole.area += area;
+        weighted[h] = weighted[h] + WindingCentre(portal.winding) * area;
+        for (int axis = 0; axis < 3; ++axis) {
+            hole.box.min[axis] = std::min(hole.box.min[axis], boxes[i].min[axis]);
+            hole.box.max[axis] = std::max(hole.box.max[axis], boxes[i].max[axis]);
+        }
+        for (const int leaf : portal.leaves) {
+            const int number = part[static_cast<std::size_t>(leaf)];
+            if (number >= 0 && std::find(partsOfHole[h].begin(), partsOfHole[h].end(), number) ==
+                                   partsOfHole[h].end())
+                partsOfHole[h].push_back(number);
+        }
+    }
+    for (std::size_t h = 0; h < count; ++h) {
+        LeakHole& hole = holes[first + h];
+        hole.centre =
+            hole.area > 0 ? weighted[h] * (1.0 / hole.area) : (hole.box.min + hole.box.max) * 0.5;
+        for (const int number : partsOfHole[h])
+            hole.entities += partEntities[static_cast<std::size_t>(number)];
+    }
+    // Openings that close in only space no entity stands in are no hole of the leak: the
+    // parting took them for the room they close in.
+    holes.erase(std::remove_if(holes.begin() + static_cast<long>(first), holes.end(),
+                               [](const LeakHole& hole) { return hole.entities == 0; }),
+                holes.end());
+}
+
+} // namespace voidpin::leak

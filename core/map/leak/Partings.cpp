@@ -1,0 +1,145 @@
+#include "core/map/leak/FloodedSpace.h"
+
+#include "core/map/leak/MinCut.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace voidpin::leak {
+namespace {
+
+// Dinkelbach's steps settle in a few; a bound keeps a strange map from taking long.
+constexpr int kMostRatioSteps = 12;
+// The wider partings: found by raising the worth of closed-in space by this factor a step.
+constexpr double kWiderStep = 1.5;
+constexpr int kMostWiderSteps = 40;
+
+} // namespace
+
+// The narrowest parting first, then, while one closes in more space for its width, that one:
+// Dinkelbach's steps, each a minimum cut in which every leaf left on the void's side costs its
+// volume times the ratio reached. Of partings as good, the one nearest the void.
+void FloodedSpace::measure() const {
+    if (m_measured)
+        return;
+    m_measured = true;
+    // A leaf's portals close it in, to solid leaves too: its volume is the sum over them.
+    m_openings.clear();
+    m_openingArea.clear();
+    m_volume.assign(m_places, 0.0);
+    for (std::size_t p = 0; p < m_portals.portals().size(); ++p) {
+        const auto& portal = m_portals.portals()[p];
+        if (portal.winding.empty())
+            continue;
+        const double area = WindingArea(portal.winding);
+        const Vec3 centre = WindingCentre(portal.winding);
+        for (int side = 0; side < 2; ++side) {
+            const int leaf = portal.leaves[side];
+            if (leaf == m_outside || !inLeak(leaf))
+                continue;
+            // Out of the leaf: against the plane's normal for the leaf in front of it.
+            const double out = side == 0 ? -1.0 : 1.0;
+            m_volume[static_cast<std::size_t>(leaf)] +=
+                out * dot(portal.plane.normal, centre) * area / 3.0;
+        }
+        if (across(static_cast<int>(p), portal.leaves[0]) < 0 || !inLeak(portal.leaves[0]) ||
+            !inLeak(portal.leaves[1]))
+            continue;
+        m_openings.push_back(static_cast<int>(p));
+        m_openingArea.push_back(area);
+    }
+}
+
+Parting FloodedSpace::part() const {
+    measure();
+    Parting parting = partAt(0);
+    for (int step = 0; step < kMostRatioSteps && parting.volume > 0; ++step) {
+        const double ratio = parting.area / parting.volume;
+        Parting next = partAt(ratio);
+        if (next.volume <= 0 || !(next.area / next.volume < ratio * (1 - 1e-9)))
+            break;
+        parting = std::move(next);
+    }
+    return parting;
+}
+
+std::vector<Parting> FloodedSpace::widerThan(const Parting& parting) const {
+    std::vector<Parting> wider;
+    if (parting.volume <= 0)
+        return wider;
+    double ratio = parting.area / parting.volume;
+    double area = parting.area;
+    for (int step = 0; step < kMostWiderSteps; ++step) {
+        ratio *= kWiderStep;
+        Parting next = partAt(ratio);
+        if (next.area <= area)
+            continue;
+        const bool reachesWorldBox = std::any_of(next.cut.begin(), next.cut.end(), [&](int p) {
+            const auto& leaves = m_portals.portals()[static_cast<std::size_t>(p)].leaves;
+            return leaves[0] == m_outside || leaves[1] == m_outside;
+        });
+        if (reachesWorldBox)
+            break;
+        area = next.area;
+        wider.push_back(std::move(next));
+    }
+    return wider;
+}
+
+Parting FloodedSpace::partAt(double ratio) const {
+    const std::vector<int>& openings = m_openings;
+    const std::vector<double>& openingArea = m_openingArea;
+    const std::vector<double>& volume = m_volume;
+    constexpr double kScale = 16; // widths in sixteenths of a square unit
+    const int source = static_cast<int>(m_places);
+    MinCut network(source + 1);
+    for (std::size_t o = 0; o < openings.size(); ++o) {
+        const auto& portal = m_portals.portals()[static_cast<std::size_t>(openings[o])];
+        network.join(portal.leaves[0], portal.leaves[1],
+                     std::max<std::int64_t>(1, std::llround(openingArea[o] * kScale)));
+    }
+    for (std::size_t leaf = 0; leaf < m_places; ++leaf) {
+        if (!inLeak(static_cast<int>(leaf)) || static_cast<int>(leaf) == m_outside)
+            continue;
+        if (m_entitiesIn[leaf] > 0)
+            network.lead(source, static_cast<int>(leaf), MinCut::kUnbounded);
+        else if (ratio > 0)
+            network.lead(source, static_cast<int>(leaf),
+                         std::llround(std::max(0.0, volume[leaf]) * ratio * kScale));
+    }
+    network.part(source, m_outside);
+    Parting parting;
+    parting.voidSide.assign(m_places, 0);
+    for (std::size_t leaf = 0; leaf < m_places; ++leaf) {
+        parting.voidSide[leaf] = network.onSinkSide(static_cast<int>(leaf)) ? 1 : 0;
+        if (!parting.voidSide[leaf] && inLeak(static_cast<int>(leaf)))
+            parting.volume += std::max(0.0, volume[leaf]);
+    }
+    for (std::size_t o = 0; o < openings.size(); ++o)
+        if (network.cut(static_cast<int>(o))) {
+            parting.cut.push_back(openings[o]);
+            parting.area += openingArea[o];
+        }
+    return parting;
+}
+
+std::vector<int> FloodedSpace::leavesRound(const Parting& parting,
+                                           const std::vector<Parting>& wider) const {
+    std::vector<int> leaves;
+    const auto addRound = [&](const Parting& each) {
+        for (const int p : each.cut)
+            for (const int leaf : m_portals.portals()[static_cast<std::size_t>(p)].leaves)
+                if (leaf != m_outside)
+                    leaves.push_back(leaf);
+    };
+    addRound(parting);
+    for (const Parting& each : wider)
+        addRound(each);
+    std::sort(leaves.begin(), leaves.end());
+    leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
+    return leaves;
+}
+
+} // namespace voidpin::leak
