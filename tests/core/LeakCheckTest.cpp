@@ -242,6 +242,44 @@ TEST(LeakCheck, SaysWhereAnEntityOutsideStandsAndWhetherItCanBeMarked) {
                                                ") stands outside the map, too far off to mark");
 }
 
+// The room without its north wall, and without its ceiling too or its east wall: openings
+// that meet at an edge are two holes; the sides of a missing slab, as thick as its walls, are
+// part of its one hole.
+TEST(LeakCheck, ListsOpeningsThatMeetAtAnEdgeAsTwoHoles) {
+    const std::string floor = boxBrush(-16, -16, -16, 272, 272, 0);
+    const std::string ceiling = boxBrush(-16, -16, 128, 272, 272, 144);
+    const std::string west = boxBrush(-16, 0, 0, 0, 256, 128);
+    const std::string south = boxBrush(-16, -16, 0, 272, 0, 128);
+    // Walls up to the ceiling's top, round a ceiling slab set in between them.
+    const std::string tallWalls =
+        boxBrush(-16, 0, 0, 0, 256, 144) + boxBrush(-16, -16, 0, 272, 0, 144) +
+        boxBrush(256, 0, 0, 272, 256, 144) + boxBrush(-16, 256, 0, 272, 272, 144);
+    const Box north{{0, 256, 0}, {256, 272, 128}};
+    const Box roof{{0, 0, 128}, {256, 256, 144}};
+    const Box east{{256, 0, 0}, {272, 256, 128}};
+    struct Case {
+        const char* name;
+        std::string world;
+        std::vector<Box> holes;
+    };
+    const Case cases[] = {
+        {"north wall and ceiling", floor + west + south + kEastWall, {north, roof}},
+        {"north and east walls", floor + ceiling + west + south, {north, east}},
+        {"a ceiling slab between walls", floor + tallWalls, {roof}},
+    };
+    for (const auto& c : cases) {
+        const LeakCheck leak = check(entity(kWorld, c.world) + kLight).check;
+        ASSERT_EQ(leak.holes.size(), c.holes.size()) << c.name;
+        for (const Box& truth : c.holes) {
+            bool found = false;
+            for (const LeakHole& hole : leak.holes)
+                found = found || within(hole.centre, truth, 1);
+            EXPECT_TRUE(found) << c.name << ": no hole in the opening at " << truth.min.x << " "
+                               << truth.min.y << " " << truth.min.z;
+        }
+    }
+}
+
 TEST(LeakCheck, ClosingEveryListedHoleSealsTheMap) {
     const MapCheck before = check(room(kEastWindow, kNorthDoor));
     ASSERT_EQ(before.check.holes.size(), 2u);

@@ -1,6 +1,7 @@
 #include "core/map/leak/FloodedSpace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace voidpin::leak {
@@ -8,6 +9,11 @@ namespace {
 
 // Openings whose polygons come this near each other are parts of one hole.
 constexpr double kSameHole = 1.0;
+// Openings whose planes' normals meet at a smaller angle than this (its cosine) face the
+// same way.
+constexpr double kSameFacing = 0.999;
+// No wall of a map is thicker than this.
+constexpr double kThickestWall = 64;
 
 bool boxesMeet(const Box& a, const Box& b, double gap) {
     for (int axis = 0; axis < 3; ++axis)
@@ -64,13 +70,53 @@ void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) c
     std::vector<Box> boxes;
     for (const int p : cut)
         boxes.push_back(WindingBounds(m_portals.portals()[static_cast<std::size_t>(p)].winding));
+    const auto facing = [&](std::size_t i) {
+        return m_portals.portals()[static_cast<std::size_t>(cut[i])].plane.normal;
+    };
+    // Openings that touch are pieces of one hole when they face the same way: a missing wall
+    // and the missing roof beside it meet at an edge, and are two holes.
     std::vector<int> parent(cut.size());
     std::iota(parent.begin(), parent.end(), 0);
     for (std::size_t i = 0; i < cut.size(); ++i)
         for (std::size_t j = i + 1; j < cut.size(); ++j)
-            if (boxesMeet(boxes[i], boxes[j], kSameHole))
+            if (boxesMeet(boxes[i], boxes[j], kSameHole) &&
+                std::fabs(dot(facing(i), facing(j))) >= kSameFacing)
                 parent[static_cast<std::size_t>(findRoot(parent, static_cast<int>(i)))] =
                     findRoot(parent, static_cast<int>(j));
+    // The panels so made each face one way. Where a brush is missing, the opening may have its
+    // thickness for sides: a panel no wider than a wall is thick, touching one that faces
+    // another way, is a side of the same hole and goes with it.
+    {
+        std::vector<Box> panelBox = boxes;
+        for (std::size_t i = 0; i < cut.size(); ++i) {
+            const auto r = static_cast<std::size_t>(findRoot(parent, static_cast<int>(i)));
+            for (int axis = 0; axis < 3; ++axis) {
+                panelBox[r].min[axis] = std::min(panelBox[r].min[axis], boxes[i].min[axis]);
+                panelBox[r].max[axis] = std::max(panelBox[r].max[axis], boxes[i].max[axis]);
+            }
+        }
+        std::vector<int> panels;
+        for (std::size_t i = 0; i < cut.size(); ++i)
+            if (findRoot(parent, static_cast<int>(i)) == static_cast<int>(i))
+                panels.push_back(static_cast<int>(i));
+        const auto narrow = [&](std::size_t panel) {
+            const Box& box = panelBox[panel];
+            double e[3] = {box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z};
+            std::sort(e, e + 3);
+            return e[1];
+        };
+        std::vector<int> joined(parent);
+        for (std::size_t a = 0; a < panels.size(); ++a)
+            for (std::size_t b = a + 1; b < panels.size(); ++b) {
+                const auto pa = static_cast<std::size_t>(panels[a]);
+                const auto pb = static_cast<std::size_t>(panels[b]);
+                if (boxesMeet(panelBox[pa], panelBox[pb], kSameHole) &&
+                    std::min(narrow(pa), narrow(pb)) <= kThickestWall)
+                    joined[static_cast<std::size_t>(findRoot(joined, panels[a]))] =
+                        findRoot(joined, panels[b]);
+            }
+        parent = std::move(joined);
+    }
 
     const Parts parted = parts(parting);
     const std::vector<int>& part = parted.ofLeaf;
