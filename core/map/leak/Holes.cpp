@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace voidpin::leak {
 namespace {
@@ -29,6 +30,95 @@ int findRoot(std::vector<int>& parent, int i) {
         i = parent[static_cast<std::size_t>(i)];
     }
     return i;
+}
+
+// Of the openings, each a box and gathered (in `parent`) into panels that each face one way,
+// the panels that are pieces of one hole, gathered further. A panel half of whose rim or more runs
+// along the panels it touches, facing other ways, is a piece of their hole (a step of the parting
+// through a thick brush); one no wider than a wall is thick is a side of the hole of the
+// panel it runs along most (the side of a missing brush); any other has walls round it,
+// and is an opening of its own.
+void joinSidesAndSteps(const std::vector<Box>& boxes, std::vector<int>& parent) {
+    const std::size_t count = boxes.size();
+    std::vector<Box> panelBox = boxes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto r = static_cast<std::size_t>(findRoot(parent, static_cast<int>(i)));
+        for (int axis = 0; axis < 3; ++axis) {
+            panelBox[r].min[axis] = std::min(panelBox[r].min[axis], boxes[i].min[axis]);
+            panelBox[r].max[axis] = std::max(panelBox[r].max[axis], boxes[i].max[axis]);
+        }
+    }
+    std::vector<int> panels;
+    for (std::size_t i = 0; i < count; ++i)
+        if (findRoot(parent, static_cast<int>(i)) == static_cast<int>(i))
+            panels.push_back(static_cast<int>(i));
+    const auto extents = [&](std::size_t panel, double(&e)[3]) {
+        const Box& box = panelBox[panel];
+        e[0] = box.max.x - box.min.x;
+        e[1] = box.max.y - box.min.y;
+        e[2] = box.max.z - box.min.z;
+        std::sort(e, e + 3);
+    };
+    // How long the edge is along which two panels meet.
+    const auto shared = [&](std::size_t a, std::size_t b) {
+        double longest = 0;
+        for (int axis = 0; axis < 3; ++axis)
+            longest = std::max(longest, std::min(panelBox[a].max[axis], panelBox[b].max[axis]) -
+                                            std::max(panelBox[a].min[axis], panelBox[b].min[axis]));
+        return longest;
+    };
+    std::vector<char> thin(count, 0);
+    for (const int panel : panels) {
+        double e[3];
+        extents(static_cast<std::size_t>(panel), e);
+        thin[static_cast<std::size_t>(panel)] = e[1] <= kThickestWall;
+    }
+    // The rim a panel shares with the wider panels it touches; sides are not counted.
+    std::vector<std::vector<std::size_t>> touching(count);
+    std::vector<double> rimShared(count, 0.0);
+    for (std::size_t a = 0; a < panels.size(); ++a)
+        for (std::size_t b = a + 1; b < panels.size(); ++b) {
+            const auto pa = static_cast<std::size_t>(panels[a]);
+            const auto pb = static_cast<std::size_t>(panels[b]);
+            if (!boxesMeet(panelBox[pa], panelBox[pb], kSameHole))
+                continue;
+            touching[pa].push_back(pb);
+            touching[pb].push_back(pa);
+            if (!thin[pb])
+                rimShared[pa] += shared(pa, pb);
+            if (!thin[pa])
+                rimShared[pb] += shared(pa, pb);
+        }
+    std::vector<int> joined(parent);
+    const auto join = [&](std::size_t a, std::size_t b) {
+        joined[static_cast<std::size_t>(findRoot(joined, static_cast<int>(a)))] =
+            findRoot(joined, static_cast<int>(b));
+    };
+    for (const int panel : panels) {
+        const auto p = static_cast<std::size_t>(panel);
+        if (touching[p].empty())
+            continue;
+        double e[3];
+        extents(p, e);
+        if (!thin[p] && rimShared[p] >= e[1] + e[2]) {
+            for (const std::size_t other : touching[p])
+                if (!thin[other])
+                    join(p, other);
+        } else if (thin[p]) {
+            // A side goes with the other sides it touches and with the one wider panel it
+            // runs along most, not with every one it touches.
+            std::optional<std::size_t> along;
+            for (const std::size_t other : touching[p]) {
+                if (thin[other])
+                    join(p, other);
+                else if (!along || shared(p, other) > shared(p, *along))
+                    along = other;
+            }
+            if (along)
+                join(p, *along);
+        }
+    }
+    parent = std::move(joined);
 }
 
 } // namespace
@@ -83,40 +173,7 @@ void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) c
                 std::fabs(dot(facing(i), facing(j))) >= kSameFacing)
                 parent[static_cast<std::size_t>(findRoot(parent, static_cast<int>(i)))] =
                     findRoot(parent, static_cast<int>(j));
-    // The panels so made each face one way. Where a brush is missing, the opening may have its
-    // thickness for sides: a panel no wider than a wall is thick, touching one that faces
-    // another way, is a side of the same hole and goes with it.
-    {
-        std::vector<Box> panelBox = boxes;
-        for (std::size_t i = 0; i < cut.size(); ++i) {
-            const auto r = static_cast<std::size_t>(findRoot(parent, static_cast<int>(i)));
-            for (int axis = 0; axis < 3; ++axis) {
-                panelBox[r].min[axis] = std::min(panelBox[r].min[axis], boxes[i].min[axis]);
-                panelBox[r].max[axis] = std::max(panelBox[r].max[axis], boxes[i].max[axis]);
-            }
-        }
-        std::vector<int> panels;
-        for (std::size_t i = 0; i < cut.size(); ++i)
-            if (findRoot(parent, static_cast<int>(i)) == static_cast<int>(i))
-                panels.push_back(static_cast<int>(i));
-        const auto narrow = [&](std::size_t panel) {
-            const Box& box = panelBox[panel];
-            double e[3] = {box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z};
-            std::sort(e, e + 3);
-            return e[1];
-        };
-        std::vector<int> joined(parent);
-        for (std::size_t a = 0; a < panels.size(); ++a)
-            for (std::size_t b = a + 1; b < panels.size(); ++b) {
-                const auto pa = static_cast<std::size_t>(panels[a]);
-                const auto pb = static_cast<std::size_t>(panels[b]);
-                if (boxesMeet(panelBox[pa], panelBox[pb], kSameHole) &&
-                    std::min(narrow(pa), narrow(pb)) <= kThickestWall)
-                    joined[static_cast<std::size_t>(findRoot(joined, panels[a]))] =
-                        findRoot(joined, panels[b]);
-            }
-        parent = std::move(joined);
-    }
+    joinSidesAndSteps(boxes, parent);
 
     const Parts parted = parts(parting);
     const std::vector<int>& part = parted.ofLeaf;
