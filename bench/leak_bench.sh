@@ -65,12 +65,14 @@ if [ "$big" = 1 ]; then
     mkdir -p build
     bigwork=$(mktemp -d "$PWD/build/leak-bench.XXXXXX")
     trap 'rm -rf "$bigwork"' EXIT
-    awk -v map="$bigwork/big.map" -v trace="$bigwork/big.pts" -f bench/make_big_leak.awk \
+    awk -v map="$bigwork/big.map" -v trace="$bigwork/big.pts" -f bench/closed_hall.awk \
+        -f bench/make_big_leak.awk \
         2>"$bigwork/brushes"
     printf 'large map: %s, %s trace points, %s MiB\n' "$(cat "$bigwork/brushes")" \
         "$(wc -l <"$bigwork/big.pts")" "$(($(stat -c %s "$bigwork/big.map") >> 20))"
     time_map "large map" "$bigwork/big.map" "$bigwork/big.pts"
-    awk -v map="$bigwork/hall.map" -v trace="$bigwork/hall.pts" -f bench/make_crate_hall.awk \
+    awk -v map="$bigwork/hall.map" -v trace="$bigwork/hall.pts" -f bench/closed_hall.awk \
+        -f bench/make_crate_hall.awk \
         2>"$bigwork/brushes"
     printf 'crate hall: %s, crates of 24 heights, %s MiB\n' "$(cat "$bigwork/brushes")" \
         "$(($(stat -c %s "$bigwork/hall.map") >> 20))"
