@@ -65,25 +65,54 @@ Parting FloodedSpace::part() const {
     return parting;
 }
 
+// The worth of closed-in space is raised by kWiderStep a step, and each step whose parting
+// is wider than the last one found gives the next. A parting's openings only widen as the
+// worth rises (the partings are nested), so the first wider step is found by leaps and then
+// halving, with a few partings rather than one a step.
 std::vector<Parting> FloodedSpace::widerThan(const Parting& parting) const {
     std::vector<Parting> wider;
     if (parting.volume <= 0)
         return wider;
-    double ratio = parting.area / parting.volume;
+    std::vector<double> ratios{parting.area / parting.volume};
+    for (int step = 0; step < kMostWiderSteps; ++step)
+        ratios.push_back(ratios.back() * kWiderStep);
+    const int last = kMostWiderSteps;
+    int current = 0;
     double area = parting.area;
-    for (int step = 0; step < kMostWiderSteps; ++step) {
-        ratio *= kWiderStep;
-        Parting next = partAt(ratio);
-        if (next.area <= area)
-            continue;
-        const bool reachesWorldBox = std::any_of(next.cut.begin(), next.cut.end(), [&](int p) {
+    while (current < last) {
+        int narrower = current; // the last step known to give no wider parting
+        int widerStep = -1;
+        Parting found;
+        for (int leap = 1; narrower + leap <= last; leap *= 2) {
+            Parting next = partAt(ratios[static_cast<std::size_t>(narrower + leap)]);
+            if (next.area > area) {
+                widerStep = narrower + leap;
+                found = std::move(next);
+                break;
+            }
+            narrower += leap;
+        }
+        if (widerStep < 0)
+            break;
+        while (widerStep - narrower > 1) {
+            const int middle = narrower + (widerStep - narrower) / 2;
+            Parting next = partAt(ratios[static_cast<std::size_t>(middle)]);
+            if (next.area > area) {
+                widerStep = middle;
+                found = std::move(next);
+            } else {
+                narrower = middle;
+            }
+        }
+        const bool reachesWorldBox = std::any_of(found.cut.begin(), found.cut.end(), [&](int p) {
             const auto& leaves = m_portals.portals()[static_cast<std::size_t>(p)].leaves;
             return leaves[0] == m_outside || leaves[1] == m_outside;
         });
         if (reachesWorldBox)
             break;
-        area = next.area;
-        wider.push_back(std::move(next));
+        area = found.area;
+        wider.push_back(std::move(found));
+        current = widerStep;
     }
     return wider;
 }
