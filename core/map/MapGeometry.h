@@ -29,6 +29,12 @@ struct Vec3 {
     friend bool operator==(const Vec3&, const Vec3&) = default;
 };
 
+// Whether the point lies within kFarthestCoordinate on every axis: a place in a map.
+inline bool WithinReach(const Vec3& p) {
+    return std::fabs(p.x) <= kFarthestCoordinate && std::fabs(p.y) <= kFarthestCoordinate &&
+           std::fabs(p.z) <= kFarthestCoordinate;
+}
+
 inline double dot(const Vec3& a, const Vec3& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }

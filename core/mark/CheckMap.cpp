@@ -62,17 +62,8 @@ LeakPoint WholeUnits(const Vec3& point) {
     return LeakPoint{whole(point.x), whole(point.y), whole(point.z)};
 }
 
-namespace {
-
-bool withinReach(const Vec3& point) {
-    return std::fabs(point.x) <= kFarthestCoordinate && std::fabs(point.y) <= kFarthestCoordinate &&
-           std::fabs(point.z) <= kFarthestCoordinate;
-}
-
-} // namespace
-
 std::string PlaceText(const Vec3& point) {
-    if (withinReach(point)) {
+    if (WithinReach(point)) {
         const LeakPoint whole = WholeUnits(point);
         return std::to_string(whole.x) + " " + std::to_string(whole.y) + " " +
                std::to_string(whole.z);
@@ -87,7 +78,7 @@ std::string PlaceText(const Vec3& point) {
 }
 
 LeakPlace PlaceOf(const OutsideEntity& entity) {
-    return LeakPlace{WholeUnits(entity.point), entity, withinReach(entity.point)};
+    return LeakPlace{WholeUnits(entity.point), entity, WithinReach(entity.point)};
 }
 
 std::vector<LeakPlace> LeakPlaces(const LeakCheck& check) {
@@ -101,7 +92,7 @@ std::vector<LeakPlace> LeakPlaces(const LeakCheck& check) {
 
 std::string OutsideText(const OutsideEntity& entity) {
     std::string text = entity.classname + " at " + PlaceText(entity.point);
-    if (withinReach(entity.point))
+    if (WithinReach(entity.point))
         return text + " stands outside the map";
     return text + " (line " + std::to_string(entity.line) +
            ") stands outside the map, too far off to mark";

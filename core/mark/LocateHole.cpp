@@ -56,8 +56,7 @@ LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
     // Points beyond any map's reach (an entity far off) are no place to search along.
     std::vector<Vec3> reachable;
     for (const Vec3& p : trace.points)
-        if (std::fabs(p.x) <= kFarthestCoordinate && std::fabs(p.y) <= kFarthestCoordinate &&
-            std::fabs(p.z) <= kFarthestCoordinate)
+        if (WithinReach(p))
             reachable.push_back(p);
     MapReadOptions options;
     options.game = game;

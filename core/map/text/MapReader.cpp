@@ -199,11 +199,6 @@ struct BrushRead {
     BrushMaterial material;
 };
 
-bool within(const Vec3& point) {
-    return std::fabs(point.x) <= kFarthestCoordinate && std::fabs(point.y) <= kFarthestCoordinate &&
-           std::fabs(point.z) <= kFarthestCoordinate;
-}
-
 std::optional<Vec3> originOf(const std::string& value) {
     Vec3 origin;
     std::size_t pos = 0;
@@ -315,7 +310,7 @@ private:
             m_brushes[i].material.owner = owner;
             m_brushes[i].material.detailLevelSet = entity.detailLevelSet;
         }
-        if (entity.brushCount == 0 && entity.origin && within(*entity.origin))
+        if (entity.brushCount == 0 && entity.origin && WithinReach(*entity.origin))
             m_contents.pointEntities.push_back({entity.classname, *entity.origin});
         MapEntity kept;
         kept.classname = entity.classname;
