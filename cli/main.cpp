@@ -93,13 +93,11 @@ bool ownHoles(const voidpin::MarkRequest& request) {
            voidpin::TraceBesideMap(request.mapPath).empty();
 }
 
-std::vector<voidpin::LeakPlace> placesOf(const voidpin::MarkRequest& request) {
+voidpin::LeakCheck checkOf(const voidpin::MarkRequest& request) {
     const voidpin::LeakCheck check =
         voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder).check;
-    if (check.nothingCloses)
-        throw voidpin::LeakMarkError(voidpin::Capitalized(voidpin::NothingClosesText(check)) +
-                                     ": no marker added");
-    return voidpin::LeakPlaces(check);
+    voidpin::RefuseWhereNothingCloses(check);
+    return check;
 }
 
 // The line --check and --locate give an entity that stands outside.
@@ -114,21 +112,14 @@ void print(const std::string& text) {
 }
 
 int markHoles(const voidpin::MarkRequest& request) {
-    std::vector<voidpin::LeakPlace> places = placesOf(request);
-    if (places.empty()) {
+    const voidpin::PlacesToMark places = voidpin::PlacesToMarkOf(checkOf(request));
+    if (places.marked.empty()) {
         std::puts("Map is sealed: no marker added");
         return 0;
     }
-    std::string farOff;
     std::vector<voidpin::LeakPoint> points;
-    for (const auto& place : places) {
-        if (place.markable)
-            points.push_back(place.point);
-        else
-            farOff += voidpin::OutsideText(*place.outside) + "\n";
-    }
-    if (points.empty())
-        throw voidpin::LeakMarkError(farOff.substr(0, farOff.size() - 1) + ": no marker added");
+    for (const auto& place : places.marked)
+        points.push_back(place.point);
     voidpin::LeakMarkRequest mark = markerOf(request);
     mark.mapPath = request.mapPath;
     mark.point = points.front();
@@ -141,15 +132,15 @@ int markHoles(const voidpin::MarkRequest& request) {
         text +=
             successLine(report.markersRemoved).substr(std::string("Leak has been marked").size());
     text += ", at:\n";
-    for (const auto& place : places) {
-        if (!place.markable)
-            continue;
+    for (const auto& place : places.marked) {
         text += pointLine(place.point);
         if (place.outside)
             text += "  " + voidpin::OutsideText(*place.outside);
         text += "\n";
     }
-    print(text + farOff);
+    for (const std::string& named : places.farOff)
+        text += named + "\n";
+    print(text);
     return 0;
 }
 
@@ -180,7 +171,7 @@ int markMap(const voidpin::MarkRequest& request) {
 int locateHole(const voidpin::MarkRequest& request) {
     std::vector<voidpin::LeakPlace> places;
     if (ownHoles(request))
-        places = placesOf(request);
+        places = voidpin::LeakPlaces(checkOf(request));
     else
         places.push_back(voidpin::LocateHole(leakPathFor(request), request.mapPath, request.game,
                                              request.shaderFolder));

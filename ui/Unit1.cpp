@@ -153,29 +153,19 @@ void TForm1::keepMarked(const PointAndSize& used) {
 // With a map and no trace, the map's own check says where it leaks: a marker goes on each
 // hole, in one rewrite, and the user is told where each went.
 void TForm1::markHolesOfMap(const std::string& map) {
-    std::vector<LeakPlace> places;
-    std::vector<LeakPoint> points;
-    std::string farOff;
+    PlacesToMark places;
     MarkReport report;
     bool noEntityInside = false;
     {
         const WaitCursor wait(m_platform);
         const MapCheck checked = CheckMap(map);
         noEntityInside = checked.check.noEntityInside;
-        if (checked.check.nothingCloses)
-            throw LeakMarkError(Capitalized(NothingClosesText(checked.check)) +
-                                ": no marker added");
-        places = LeakPlaces(checked.check);
-        for (const LeakPlace& place : places) {
-            if (place.markable)
-                points.push_back(place.point);
-            else
-                farOff += "\n" + OutsideText(*place.outside);
-        }
-        if (!points.empty()) {
+        places = PlacesToMarkOf(checked.check);
+        if (!places.marked.empty()) {
             LeakMarkRequest request;
-            request.point = points.front();
-            request.morePoints.assign(points.begin() + 1, points.end());
+            request.point = places.marked.front().point;
+            for (std::size_t i = 1; i < places.marked.size(); ++i)
+                request.morePoints.push_back(places.marked[i].point);
             request.mapPath = map;
             request.texture = texture.Text;
             request.entityClass = EntityClass.Text;
@@ -184,7 +174,7 @@ void TForm1::markHolesOfMap(const std::string& map) {
             report = Mark(request);
         }
     }
-    if (places.empty()) {
+    if (places.marked.empty()) {
         m_platform.showMessageBox(noEntityInside
                                       ? "No entity stands in the map's empty space, which its "
                                         "compiler counts as a leak: there is no hole to mark"
@@ -192,34 +182,32 @@ void TForm1::markHolesOfMap(const std::string& map) {
                                   "Information", BoxIcon::NoIcon);
         return;
     }
-    if (points.empty())
-        throw LeakMarkError(farOff.substr(1) + ": no marker added");
     keepMarked(report.used);
-    std::vector<const LeakPlace*> marked;
-    for (const LeakPlace& place : places)
-        if (place.markable)
-            marked.push_back(&place);
+    std::string farOff;
+    for (const std::string& named : places.farOff)
+        farOff += "\n" + named;
+    const std::vector<LeakPlace>& marked = places.marked;
     if (marked.size() == 1) {
         m_platform.showMessageBox(
-            (marked[0]->outside
-                 ? "Leak has been marked: " + OutsideText(*marked[0]->outside)
-                 : "Leak has been marked at the hole (" + pointText(marked[0]->point) + ")") +
+            (marked[0].outside
+                 ? "Leak has been marked: " + OutsideText(*marked[0].outside)
+                 : "Leak has been marked at the hole (" + pointText(marked[0].point) + ")") +
                 farOff,
             "Information", BoxIcon::NoIcon);
         return;
     }
     const bool anyOutside = std::any_of(marked.begin(), marked.end(),
-                                        [](const LeakPlace* place) { return place->outside; });
+                                        [](const LeakPlace& place) { return place.outside; });
     std::string text = std::to_string(marked.size()) +
                        (anyOutside ? " leaks have been marked, at" : " holes have been marked, at");
     for (std::size_t i = 0; i < marked.size(); ++i)
         text += std::string(i == 0                   ? " ("
                             : i + 1 == marked.size() ? " and ("
                                                      : ", (") +
-                pointText(marked[i]->point) + ")";
-    for (const LeakPlace* place : marked)
-        if (place->outside)
-            text += "\n" + OutsideText(*place->outside);
+                pointText(marked[i].point) + ")";
+    for (const LeakPlace& place : marked)
+        if (place.outside)
+            text += "\n" + OutsideText(*place.outside);
     m_platform.showMessageBox(text + farOff, "Information", BoxIcon::NoIcon);
 }
 

@@ -109,10 +109,30 @@ std::string NothingClosesText(const LeakCheck& check) {
     return text;
 }
 
-std::string Capitalized(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
-        text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    return text;
+void RefuseWhereNothingCloses(const LeakCheck& check) {
+    if (!check.nothingCloses)
+        return;
+    std::string text = NothingClosesText(check);
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    throw LeakMarkError(text + ": no marker added");
+}
+
+PlacesToMark PlacesToMarkOf(const LeakCheck& check) {
+    RefuseWhereNothingCloses(check);
+    PlacesToMark places;
+    for (LeakPlace& place : LeakPlaces(check)) {
+        if (place.markable)
+            places.marked.push_back(std::move(place));
+        else
+            places.farOff.push_back(OutsideText(*place.outside));
+    }
+    if (places.marked.empty() && !places.farOff.empty()) {
+        std::string named;
+        for (const std::string& each : places.farOff)
+            named += (named.empty() ? "" : "\n") + each;
+        throw LeakMarkError(named + ": no marker added");
+    }
+    return places;
 }
 
 std::vector<LeakPoint> HoleCentres(const LeakCheck& check) {

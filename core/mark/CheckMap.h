@@ -63,8 +63,19 @@ std::string OutsideText(const OutsideEntity& entity);
 // For a map none of whose brushes closes anything in: "no brush closes in light at 32 32 32
 // (the brush at line 3 is flat or too thin to use)".
 std::string NothingClosesText(const LeakCheck& check);
-// The text with its first letter made a capital, to open a message.
-std::string Capitalized(std::string text);
+// Throws LeakMarkError "No brush closes in ...: no marker added" for a map none of whose
+// brushes closes anything in, where no marker can help.
+void RefuseWhereNothingCloses(const LeakCheck& check);
+
+// Where the map's own check puts markers: the places a marker can stand, in order, and the
+// entities outside too far off to mark, named. Nothing for a sealed map. Throws LeakMarkError
+// as RefuseWhereNothingCloses does, or naming the entities too far off with ": no marker
+// added" when they are all there is.
+struct PlacesToMark {
+    std::vector<LeakPlace> marked;
+    std::vector<std::string> farOff;
+};
+PlacesToMark PlacesToMarkOf(const LeakCheck& check);
 
 // The place as a line of the check: "x y z" in whole units, or for a place beyond reach its
 // numbers as written, e.g. "1e+30 0 0".

@@ -82,7 +82,7 @@ LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
     LeakCheck holes = check(false);
     if (holes.nothingCloses) {
         search.wait();
-        throw LeakMarkError(Capitalized(NothingClosesText(holes)) + ": no marker added");
+        RefuseWhereNothingCloses(holes);
     }
     if (const auto outside = outsideOnTrace(holes, trace.points)) {
         search.wait();

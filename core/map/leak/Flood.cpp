@@ -18,7 +18,6 @@ void FloodedSpace::flood() {
     m_entityPoint.resize(starts.size());
     m_entitiesIn.assign(m_places, 0);
     m_reachedFrom.assign(m_places, -1);
-    m_cameThrough.assign(m_places, -1);
     for (std::size_t e = 0; e < starts.size(); ++e) {
         m_entityPoint[e] = starts[e].point;
         int leaf = m_tree.leafAt(m_entityPoint[e], rules.onCut);
@@ -44,7 +43,6 @@ void FloodedSpace::flood() {
                 if (to < 0 || m_reachedFrom[static_cast<std::size_t>(to)] >= 0)
                     continue;
                 m_reachedFrom[static_cast<std::size_t>(to)] = static_cast<int>(e);
-                m_cameThrough[static_cast<std::size_t>(to)] = p;
                 queue.push_back(to);
             }
         }
@@ -82,15 +80,6 @@ std::vector<Vec3> FloodedSpace::pathFrom(std::size_t start) const {
     std::vector<Vec3> path{m_entityPoint[start]};
     path.insert(path.end(), backwards.rbegin(), backwards.rend());
     return path;
-}
-
-Box WorldBox(const SpaceTree& tree, double margin) {
-    Box box = tree.hasBrushes() ? tree.bounds() : Box{};
-    for (int axis = 0; axis < 3; ++axis) {
-        box.min[axis] -= margin;
-        box.max[axis] += margin;
-    }
-    return box;
 }
 
 } // namespace voidpin::leak

@@ -98,22 +98,9 @@ public:
             m_setAside[e] = 1;
         flood();
     }
-    // The shortest way from the entity's place through the portals to the outside.
+    // The shortest way from the entity's place through the portals to the outside: for the
+    // first leaking entity, the way its flood took.
     std::vector<Vec3> pathFrom(std::size_t start) const;
-
-    // From the first leaking entity, the way its flood took to the outside.
-    std::vector<Vec3> path() const {
-        std::vector<Vec3> backwards;
-        for (int at = m_outside; m_cameThrough[static_cast<std::size_t>(at)] >= 0;) {
-            const auto& p = m_portals.portals()[static_cast<std::size_t>(
-                m_cameThrough[static_cast<std::size_t>(at)])];
-            backwards.push_back(WindingCentre(p.winding));
-            at = p.leaves[0] == at ? p.leaves[1] : p.leaves[0];
-        }
-        std::vector<Vec3> path{m_entityPoint[leakingStart()]};
-        path.insert(path.end(), backwards.rbegin(), backwards.rend());
-        return path;
-    }
 
     Parting part() const;
     // Partings that close in more space than this one, each at wider openings, from the
@@ -142,7 +129,6 @@ private:
     std::vector<Vec3> m_entityPoint;
     std::vector<int> m_entitiesIn; // by leaf
     std::vector<int> m_reachedFrom;
-    std::vector<int> m_cameThrough;
     int m_leakingStart = -1;
     std::size_t m_entitiesInEmptySpace = 0;
     std::vector<char> m_setAside; // by start: an entity outside, no source of a parting
@@ -153,8 +139,5 @@ private:
     mutable std::vector<double> m_volume;
     mutable bool m_measured = false;
 };
-
-// The box round the world: the brushes' bounds, the margin out.
-Box WorldBox(const SpaceTree& tree, double margin);
 
 } // namespace voidpin::leak

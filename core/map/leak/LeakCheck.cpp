@@ -54,7 +54,7 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
     }
     check.leaks = true;
     check.leakingEntity = starts[space->leakingStart()].entity;
-    check.path = space->path();
+    check.path = space->pathFrom(space->leakingStart());
 
     // A leaf may reach from a room through the hole into the void, where no brush face cuts
     // it: the leaves round the partings are cut again where their neighbours change, so the
@@ -91,7 +91,7 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
             takeHoles();
         }
     };
-    const Box worldBox = leak::WorldBox(tree, rules.margin);
+    const Box worldBox = tree.worldBox(rules.margin);
     // The commonest leak: the map is sealed, and what leaks stands outside it.
     if (const auto outside = space->allOutsideOfSealedMap(worldBox)) {
         for (const std::size_t e : *outside)

@@ -21,11 +21,7 @@ SpacePortals::SpacePortals(const SpaceTree& tree, double margin) {
     const double extent = tree.windingExtent();
 
     // The box's six sides face out: the outside in front, the whole tree behind.
-    Box box = tree.hasBrushes() ? tree.bounds() : Box{};
-    for (int axis = 0; axis < 3; ++axis) {
-        box.min[axis] -= margin;
-        box.max[axis] += margin;
-    }
+    const Box box = tree.worldBox(margin);
     Plane sides[6];
     for (int axis = 0; axis < 3; ++axis) {
         sides[2 * axis].normal[axis] = 1;

@@ -408,6 +408,15 @@ void SpaceTree::mergeSolid() {
     }
 }
 
+Box SpaceTree::worldBox(double margin) const {
+    Box box = m_hasBrushes ? m_bounds : Box{};
+    for (int axis = 0; axis < 3; ++axis) {
+        box.min[axis] -= margin;
+        box.max[axis] += margin;
+    }
+    return box;
+}
+
 int SpaceTree::leafAt(const Vec3& point, OnCut onCut) const {
     if (onCut == OnCut::Sealing)
         return descendFrom(kRoot, point);

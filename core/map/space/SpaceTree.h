@@ -34,6 +34,8 @@ public:
     // The bounds of the brushes; no brush, no bounds.
     bool hasBrushes() const { return m_hasBrushes; }
     const Box& bounds() const { return m_bounds; }
+    // The box round the world: the brushes' bounds, `margin` out on every side.
+    Box worldBox(double margin) const;
 
     // The leaf that holds the point. A point on a cut goes behind it, in front of it, or to
     // whichever side is solid, by the compiler's rule.
