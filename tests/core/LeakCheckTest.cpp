@@ -46,6 +46,18 @@ const std::string kNorthDoor = boxBrush(-16, 256, 0, 32, 272, 128) +
                                boxBrush(32, 256, 96, 96, 272, 128);
 const Box kDoor{{32, 256, 0}, {96, 272, 96}};
 
+// A closet 64 square inside at 3000 3000 3000, walls 16 thick, with no floor.
+const std::string kFarCloset = boxBrush(2984, 2984, 3064, 3080, 3080, 3080) + // ceiling
+                               boxBrush(2984, 2984, 3000, 3000, 3080, 3064) + // west
+                               boxBrush(3064, 2984, 3000, 3080, 3080, 3064) + // east
+                               boxBrush(3000, 2984, 3000, 3064, 3000, 3064) + // south
+                               boxBrush(3000, 3064, 3000, 3064, 3080, 3064);  // north
+const Box kFarClosetFloor{{3000, 3000, 3000}, {3064, 3064, 3000}};
+
+std::string lightAt(const std::string& origin) {
+    return entity("\"classname\" \"light\"\r\n\"origin\" \"" + origin + "\"\r\n");
+}
+
 bool within(const Vec3& p, const Box& box, double slack) {
     for (int axis = 0; axis < 3; ++axis)
         if (p[axis] < box.min[axis] - slack || p[axis] > box.max[axis] + slack)
@@ -90,6 +102,12 @@ TEST(LeakCheck, GivesTheVerdictAndEachHole) {
               entity("\"classname\" \"func_detail\"\r\n", boxBrush(272, 96, 32, 288, 160, 96))),
          Game::HalfLife,
          {}},
+        // Far off, the void round it wider than the closet is: the closet's floor is the
+        // hole, not the box round the world.
+        {"a closet far off, its floor missing",
+         room(kEastWall + kFarCloset, kNorthWall, kLight + lightAt("3032 3032 3032")),
+         Game::Quake,
+         {kFarClosetFloor}},
         {"the only entity in solid (Quake)",
          room(kEastWindow, kNorthWall,
               entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 -8\"\r\n")),
@@ -133,10 +151,6 @@ int lineOf(const std::string& map, const std::string& text) {
                ? 0
                : 1 + static_cast<int>(
                          std::count(map.begin(), map.begin() + static_cast<long>(at), '\n'));
-}
-
-std::string lightAt(const std::string& origin) {
-    return entity("\"classname\" \"light\"\r\n\"origin\" \"" + origin + "\"\r\n");
 }
 
 TEST(LeakCheck, NamesAnEntityThatStandsOutsideRatherThanAHole) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace voidpin::leak {
@@ -52,16 +53,46 @@ void FloodedSpace::measure() const {
     }
 }
 
+// Whether the parting has openings on all six sides of the brushes' bounds, or beyond them:
+// it closes in the void round the map, wider than a small room open onto it is for its
+// space, rather than the room.
+bool FloodedSpace::surroundsWorld(const Parting& parting) const {
+    const Box& bounds = m_tree.bounds();
+    unsigned sides = 0;
+    for (const int p : parting.cut) {
+        const auto& winding = m_portals.portals()[static_cast<std::size_t>(p)].winding;
+        for (int axis = 0; axis < 3; ++axis) {
+            const auto beyond = [&](auto past) {
+                return !winding.empty() &&
+                       std::all_of(winding.begin(), winding.end(),
+                                   [&](const Vec3& corner) { return past(corner[axis]); });
+            };
+            if (beyond([&](double at) { return at <= bounds.min[axis] + 1; }))
+                sides |= 1u << (2 * axis);
+            if (beyond([&](double at) { return at >= bounds.max[axis] - 1; }))
+                sides |= 2u << (2 * axis);
+        }
+    }
+    return sides == 0x3f;
+}
+
 Parting FloodedSpace::part() const {
     measure();
     Parting parting = partAt(0);
+    // A parting round the whole map may be a step on the way, never the answer: then the
+    // last one that closed in less.
+    std::optional<Parting> roomward;
     for (int step = 0; step < kMostRatioSteps && parting.volume > 0; ++step) {
         const double ratio = parting.area / parting.volume;
         Parting next = partAt(ratio);
         if (next.volume <= 0 || !(next.area / next.volume < ratio * (1 - 1e-9)))
             break;
+        if (surroundsWorld(next) && !surroundsWorld(parting))
+            roomward = std::move(parting);
         parting = std::move(next);
     }
+    if (roomward && surroundsWorld(parting))
+        return std::move(*roomward);
     return parting;
 }
 
