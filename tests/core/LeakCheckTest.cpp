@@ -294,6 +294,28 @@ TEST(LeakCheck, ListsOpeningsThatMeetAtAnEdgeAsTwoHoles) {
     }
 }
 
+// The room with its window and door inside a sky hull 16 thick that holds it close above,
+// below and at the sides, and runs on 728 units east; the hull's west wall is missing, 64
+// units from the room's west wall. Across the hull at the room's face, the opening is
+// narrowest for the space it closes in, but the walls round it run on to the missing wall:
+// that is the one hole, not the window and the door.
+TEST(LeakCheck, NamesTheMissingWallOfASkyHullRatherThanTheWindowsBehindIt) {
+    const auto sky = [](int x0, int y0, int z0, int x1, int y1, int z1) {
+        return boxBrush(x0, y0, z0, x1, y1, z1, "sky1");
+    };
+    const std::string hull =
+        sky(-96, -80, -80, 1016, 352, -64) + sky(-96, -80, 208, 1016, 352, 224) + // floor, top
+        sky(-96, -80, -64, 1016, -64, 208) + sky(-96, 336, -64, 1016, 352, 208) + // south, north
+        sky(1000, -64, -64, 1016, 336, 208);                                      // east
+    const Box west{{-96, -64, -64}, {-80, 336, 208}};
+    EXPECT_FALSE(check(room(kEastWindow + hull + sky(-96, -64, -64, -80, 336, 208), kNorthDoor))
+                     .check.leaks);
+    const LeakCheck leak = check(room(kEastWindow + hull, kNorthDoor)).check;
+    ASSERT_EQ(leak.holes.size(), 1u);
+    EXPECT_TRUE(within(leak.holes[0].centre, west, 1))
+        << leak.holes[0].centre.x << " " << leak.holes[0].centre.y << " " << leak.holes[0].centre.z;
+}
+
 TEST(LeakCheck, ClosingEveryListedHoleSealsTheMap) {
     const MapCheck before = check(room(kEastWindow, kNorthDoor));
     ASSERT_EQ(before.check.holes.size(), 2u);

@@ -118,6 +118,7 @@ private:
     void flood();
     void measure() const;
     Parting partAt(double ratio) const;
+    void moveToMouth(LeakHole& hole, int portal, const Parting& parting) const;
     bool surroundsWorld(const Parting& parting) const;
 
     const SpaceTree& m_tree;

@@ -123,6 +123,63 @@ void joinSidesAndSteps(const std::vector<Box>& boxes, std::vector<int>& parent) 
 
 } // namespace
 
+// A hole square to an axis, with walls all round its rim on the void's side too, is where
+// those walls end: a missing wall of a sky hull parts the space at the nearest face across
+// the hull, or a missing roof mid-way down the room's walls, where the portals allow; the
+// opening is where the walls round it stop.
+void FloodedSpace::moveToMouth(LeakHole& hole, int portal, const Parting& parting) const {
+    int axis = -1;
+    for (int a = 0; a < 3; ++a)
+        if (hole.box.max[a] - hole.box.min[a] < 0.5)
+            axis = axis < 0 ? a : 3;
+    if (axis < 0 || axis > 2)
+        return;
+    const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+    if (hole.box.max[u] - hole.box.min[u] < 1 || hole.box.max[v] - hole.box.min[v] < 1)
+        return;
+    const auto& cut = m_portals.portals()[static_cast<std::size_t>(portal)];
+    // The plane's normal points into the leaf in front of it.
+    const bool voidInFront = parting.voidSide[static_cast<std::size_t>(cut.leaves[0])] != 0;
+    const double toVoid = (cut.plane.normal[axis] > 0) == voidInFront ? 1.0 : -1.0;
+    // Points just beyond the rim, along each of its four sides.
+    constexpr int kAlongEachSide = 8;
+    std::vector<Vec3> rim;
+    for (int i = 0; i < kAlongEachSide; ++i) {
+        const double t = (i + 0.5) / kAlongEachSide;
+        Vec3 p = hole.centre;
+        p[u] = hole.box.min[u] + t * (hole.box.max[u] - hole.box.min[u]);
+        p[v] = hole.box.min[v] - 1;
+        rim.push_back(p);
+        p[v] = hole.box.max[v] + 1;
+        rim.push_back(p);
+        p[v] = hole.box.min[v] + t * (hole.box.max[v] - hole.box.min[v]);
+        p[u] = hole.box.min[u] - 1;
+        rim.push_back(p);
+        p[u] = hole.box.max[u] + 1;
+        rim.push_back(p);
+    }
+    const Box& bounds = m_tree.bounds();
+    const double start = hole.box.min[axis];
+    const double room = toVoid > 0 ? bounds.max[axis] - start : start - bounds.min[axis];
+    const auto solidAt = [&](Vec3 p, double offset) {
+        p[axis] = start + toVoid * offset;
+        return !empty(m_tree.leafAt(p));
+    };
+    // Each unit's slab on from the hole: walled when every point round the rim is in a wall
+    // half way through it, and the hole's middle is not.
+    double moved = 0;
+    while (moved + 1 <= room) {
+        const bool walled = std::all_of(rim.begin(), rim.end(),
+                                        [&](const Vec3& p) { return solidAt(p, moved + 0.5); });
+        if (!walled || solidAt(hole.centre, moved + 0.5))
+            break;
+        moved += 1;
+    }
+    hole.centre[axis] += toVoid * moved;
+    hole.box.min[axis] += toVoid * moved;
+    hole.box.max[axis] += toVoid * moved;
+}
+
 // Each entity's part of the map on the near side of the cut.
 Parts FloodedSpace::parts(const Parting& parting) const {
     Parts parts;
@@ -180,12 +237,14 @@ void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) c
     const std::vector<int>& partEntities = parted.entities;
 
     std::vector<int> holeOf(cut.size(), -1);
+    std::vector<int> firstPortal;
     const std::size_t first = holes.size();
     for (std::size_t i = 0; i < cut.size(); ++i) {
         const int root = findRoot(parent, static_cast<int>(i));
         if (holeOf[static_cast<std::size_t>(root)] < 0) {
             holeOf[static_cast<std::size_t>(root)] = static_cast<int>(holes.size() - first);
             holes.push_back(LeakHole{{}, boxes[i], 0, 0});
+            firstPortal.push_back(cut[i]);
         }
         holeOf[i] = holeOf[static_cast<std::size_t>(root)];
     }
@@ -216,6 +275,7 @@ void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) c
             hole.area > 0 ? weighted[h] * (1.0 / hole.area) : (hole.box.min + hole.box.max) * 0.5;
         for (const int number : partsOfHole[h])
             hole.entities += partEntities[static_cast<std::size_t>(number)];
+        moveToMouth(hole, firstPortal[h], parting);
     }
     // Openings that close in only space no entity stands in are no hole of the leak: the
     // parting took them for the room they close in.
