@@ -47,8 +47,26 @@ SpacePortals::SpacePortals(const SpaceTree& tree, double margin) {
 
 void SpacePortals::refine(const SpaceTree& tree, const std::vector<int>& leaves) {
     m_byLeaf.resize(tree.nodes().size());
-    for (const int leaf : leaves)
-        cutDown(tree, leaf);
+    for (const int leaf : leaves) {
+        // The leaf's own portals bound it: its new cuts stay within their corners, even where
+        // a face of it too small to keep left no portal to clip them by.
+        Box bounds;
+        bool any = false;
+        for (const int p : m_byLeaf[static_cast<std::size_t>(leaf)]) {
+            if (!joins(p, leaf))
+                continue;
+            for (const Vec3& corner : m_portals[static_cast<std::size_t>(p)].winding) {
+                if (!any)
+                    bounds.min = bounds.max = corner;
+                any = true;
+                for (int axis = 0; axis < 3; ++axis) {
+                    bounds.min[axis] = std::min(bounds.min[axis], corner[axis]);
+                    bounds.max[axis] = std::max(bounds.max[axis], corner[axis]);
+                }
+            }
+        }
+        cutDown(tree, leaf, any ? &bounds : nullptr);
+    }
     for (std::size_t node = 0; node < m_byLeaf.size(); ++node)
         dropStale(m_byLeaf[node], static_cast<int>(node));
 }
@@ -58,7 +76,7 @@ void SpacePortals::dropStale(std::vector<int>& list, int leaf) const {
                list.end());
 }
 
-void SpacePortals::cutDown(const SpaceTree& tree, int from) {
+void SpacePortals::cutDown(const SpaceTree& tree, int from, const Box* within) {
     const auto& nodes = tree.nodes();
     const PlaneSet& planes = tree.planes();
     const double extent = tree.windingExtent();
@@ -76,7 +94,18 @@ void SpacePortals::cutDown(const SpaceTree& tree, int from) {
         m_byLeaf[static_cast<std::size_t>(node)].clear();
         dropStale(round, node);
 
-        Winding winding = BaseWinding(plane, extent);
+        // No portal round it: a piece of a finer cutting that holds no space at all.
+        Winding winding = round.empty() ? Winding{} : BaseWinding(plane, extent);
+        if (within)
+            for (int axis = 0; axis < 3; ++axis) {
+                Plane side;
+                side.normal[axis] = 1;
+                side.distance = within->max[axis] + kCutTolerance;
+                ClipBehindInPlace(winding, side, kCutTolerance);
+                side.normal[axis] = -1;
+                side.distance = -(within->min[axis] - kCutTolerance);
+                ClipBehindInPlace(winding, side, kCutTolerance);
+            }
         for (const int p : round) {
             const Portal& portal = m_portals[static_cast<std::size_t>(p)];
             // Keep the part on the node's side of the portal.
@@ -103,9 +132,17 @@ void SpacePortals::cutDown(const SpaceTree& tree, int from) {
             if (lies == 0)
                 SplitWinding(m_portals[static_cast<std::size_t>(p)].winding, plane, kCutTolerance,
                              pieces[0], pieces[1]);
-            else
+            else if (lies != 2)
                 pieces[lies == 1 ? 0 : 1] =
                     std::move(m_portals[static_cast<std::size_t>(p)].winding);
+            else {
+                // On the plane itself: it bounds the side the node's space lies on.
+                const Portal& on = m_portals[static_cast<std::size_t>(p)];
+                const bool spaceInFrontOfPortal = side == 0;
+                const bool samePlane = dot(on.plane.normal, plane.normal) > 0;
+                pieces[spaceInFrontOfPortal == samePlane ? 0 : 1] =
+                    std::move(m_portals[static_cast<std::size_t>(p)].winding);
+            }
             bool first = true;
             for (int child = 0; child < 2; ++child) {
                 if (pieces[child].size() < 3 || WindingIsTiny(pieces[child]))

@@ -25,6 +25,7 @@ public:
 
     const std::vector<Portal>& portals() const { return m_portals; }
     // The portals of a leaf (a node number of the tree), or of the outside.
+    std::size_t leafCount() const { return m_byLeaf.size(); }
     const std::vector<int>& portalsOf(int leaf) const {
         return m_byLeaf[static_cast<std::size_t>(leaf)];
     }
@@ -39,7 +40,7 @@ private:
     bool joins(int portal, int leaf) const;
     // Down the tree from the node: each node's plane, clipped to the node's space, is a
     // portal between its children, and the portals round the node are cut between them.
-    void cutDown(const SpaceTree& tree, int from);
+    void cutDown(const SpaceTree& tree, int from, const Box* within = nullptr);
     void dropStale(std::vector<int>& list, int leaf) const;
 
     std::vector<Portal> m_portals;
