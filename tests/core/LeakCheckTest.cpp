@@ -102,8 +102,9 @@ TEST(LeakCheck, GivesTheVerdictAndEachHole) {
               entity("\"classname\" \"func_detail\"\r\n", boxBrush(272, 96, 32, 288, 160, 96))),
          Game::HalfLife,
          {}},
-        // Far off, the void round it wider than the closet is: the closet's floor is the
-        // hole, not the box round the world.
+        // Far off: the void round it closes in far more space for its width than the closet
+        // does, but the void beside and above the map is worth nothing. The closet's floor
+        // is the hole, not the box round the world.
         {"a closet far off, its floor missing",
          room(kEastWall + kFarCloset, kNorthWall, kLight + lightAt("3032 3032 3032")),
          Game::Quake,

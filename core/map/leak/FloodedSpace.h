@@ -117,9 +117,9 @@ private:
                                    bool voidAtTheEnd = false) const;
     void flood();
     void measure() const;
+    void keepEnclosedVolume() const;
     Parting partAt(double ratio) const;
     void moveToMouth(LeakHole& hole, int portal, const Parting& parting) const;
-    bool surroundsWorld(const Parting& parting) const;
 
     const SpaceTree& m_tree;
     SpacePortals m_portals;
@@ -139,6 +139,7 @@ private:
     mutable std::vector<int> m_openings;
     mutable std::vector<double> m_openingArea;
     mutable std::vector<double> m_volume;
+    mutable std::vector<signed char> m_walledSides; // by leaf, -1 until looked at
     mutable bool m_measured = false;
 };
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <utility>
 
 namespace voidpin::leak {
@@ -13,6 +12,8 @@ namespace {
 
 // Dinkelbach's steps settle in a few; a bound keeps a strange map from taking long.
 constexpr int kMostRatioSteps = 12;
+// Space with walls on fewer of its six sides than this is the void round the map.
+constexpr int kLeastWalledSides = 3;
 // The wider partings: found by raising the worth of closed-in space by this factor a step.
 constexpr double kWiderStep = 1.5;
 constexpr int kMostWiderSteps = 40;
@@ -51,48 +52,76 @@ void FloodedSpace::measure() const {
         m_openings.push_back(static_cast<int>(p));
         m_openingArea.push_back(area);
     }
+    keepEnclosedVolume();
 }
 
-// Whether the parting has openings on all six sides of the brushes' bounds, or beyond them:
-// it closes in the void round the map, wider than a small room open onto it is for its
-// space, rather than the room.
-bool FloodedSpace::surroundsWorld(const Parting& parting) const {
-    const Box& bounds = m_tree.bounds();
-    unsigned sides = 0;
-    for (const int p : parting.cut) {
-        const auto& winding = m_portals.portals()[static_cast<std::size_t>(p)].winding;
-        for (int axis = 0; axis < 3; ++axis) {
-            const auto beyond = [&](auto past) {
-                return !winding.empty() &&
-                       std::all_of(winding.begin(), winding.end(),
-                                   [&](const Vec3& corner) { return past(corner[axis]); });
-            };
-            if (beyond([&](double at) { return at <= bounds.min[axis] + 1; }))
-                sides |= 1u << (2 * axis);
-            if (beyond([&](double at) { return at >= bounds.max[axis] - 1; }))
-                sides |= 2u << (2 * axis);
+// Space with walls on fewer than three of its six sides is the void round the map, not a
+// room open to it: beside, above or below the map the void runs on to the world's edge every
+// way but one or two, while a room has walls all round but where a wall or its roof is
+// missing, three of them on a map with three holes. Closing that void in is worth nothing.
+// What a leaf sees along the six ways is kept by its number: a finer cutting makes new
+// leaves of empty ones, and never moves a wall.
+void FloodedSpace::keepEnclosedVolume() const {
+    const Box worldBox = m_tree.worldBox(m_rules.margin);
+    // Just off the axes, so that no look runs along a wall's face.
+    static const Vec3 kSides[6] = {{1, 0.0123, 0.0157},  {-1, -0.0131, 0.0119},
+                                   {0.0141, 1, -0.0113}, {-0.0127, -1, -0.0149},
+                                   {0.0111, 0.0137, 1},  {-0.0153, 0.0109, -1}};
+    m_walledSides.resize(m_places, -1);
+    for (std::size_t leaf = 0; leaf < m_places; ++leaf) {
+        if (m_volume[leaf] <= 0)
+            continue;
+        if (m_walledSides[leaf] >= 0) {
+            if (m_walledSides[leaf] < kLeastWalledSides)
+                m_volume[leaf] = 0;
+            continue;
         }
+        Vec3 centre{0, 0, 0};
+        int corners = 0;
+        for (const int p : m_portals.portalsOf(static_cast<int>(leaf)))
+            for (const Vec3& corner : m_portals.portals()[static_cast<std::size_t>(p)].winding) {
+                centre = centre + corner;
+                ++corners;
+            }
+        if (corners == 0)
+            continue;
+        centre = centre * (1.0 / corners);
+        int walled = 0, looked = 0;
+        for (const Vec3& side : kSides) {
+            // Decided either way: walls enough, or too few ways left to find them.
+            if (walled >= kLeastWalledSides || walled + (6 - looked) < kLeastWalledSides)
+                break;
+            ++looked;
+            double t = 1e300;
+            for (int axis = 0; axis < 3; ++axis) {
+                if (side[axis] > 0)
+                    t = std::min(t, (worldBox.max[axis] - centre[axis]) / side[axis]);
+                else if (side[axis] < 0)
+                    t = std::min(t, (worldBox.min[axis] - centre[axis]) / side[axis]);
+            }
+            bool wall = false;
+            m_tree.leavesAlong(centre, centre + side * std::max(0.0, t), [&](int at) {
+                wall = !empty(at);
+                return !wall;
+            });
+            walled += wall;
+        }
+        m_walledSides[leaf] = static_cast<signed char>(walled);
+        if (walled < kLeastWalledSides)
+            m_volume[leaf] = 0;
     }
-    return sides == 0x3f;
 }
 
 Parting FloodedSpace::part() const {
     measure();
     Parting parting = partAt(0);
-    // A parting round the whole map may be a step on the way, never the answer: then the
-    // last one that closed in less.
-    std::optional<Parting> roomward;
     for (int step = 0; step < kMostRatioSteps && parting.volume > 0; ++step) {
         const double ratio = parting.area / parting.volume;
         Parting next = partAt(ratio);
         if (next.volume <= 0 || !(next.area / next.volume < ratio * (1 - 1e-9)))
             break;
-        if (surroundsWorld(next) && !surroundsWorld(parting))
-            roomward = std::move(parting);
         parting = std::move(next);
     }
-    if (roomward && surroundsWorld(parting))
-        return std::move(*roomward);
     return parting;
 }
 
