@@ -25,7 +25,7 @@ LEAST_HITS = {
     "leak-bench": 72,
     "leak-bench-q2q3": 60,
     "leak-bench-sealers": 60,
-    "leak-bench-real": 78,
+    "leak-bench-real": 80,
     "leak-bench-outside": 88,
 }
 

@@ -41,7 +41,7 @@ GAME_OF_KIND = {"real_quake1": "quake", "real_halflife": "halflife", "real_quake
 LEAST = {
     "verdict": 1.0,
     "first": {"leak-bench": 46 / 48, "leak-bench-q2q3": 60 / 60, "leak-bench-sealers": 44 / 48,
-              "leak-bench-real": 55 / 58, "leak-bench-outside": 71 / 72},
+              "leak-bench-real": 57 / 58, "leak-bench-outside": 71 / 72},
     "multi": 0.94,
 }
 

@@ -8,19 +8,21 @@
 namespace voidpin {
 namespace {
 
-LeakHole hole(const Vec3& min, const Vec3& max) {
+// A hole with the share of its outward looks that reach the world's edge.
+LeakHole hole(const Vec3& min, const Vec3& max, double ontoOpenVoid = 0) {
     LeakHole h;
     h.box = {min, max};
     h.centre = (min + max) * 0.5;
     h.entities = 1;
+    h.ontoOpenVoid = ontoOpenVoid;
     return h;
 }
 
-// A door at y 256..272 and, beyond the room behind it, a missing wall at y 512..528; a window
-// elsewhere, off the trace.
+// A door at y 256..272 and, beyond the room behind it, a missing wall at y 512..528 onto the
+// open void; a window elsewhere, off the trace.
 const LeakHole kDoor = hole({32, 256, 0}, {96, 272, 96});
-const LeakHole kMissingWall = hole({0, 512, 0}, {256, 528, 128});
-const LeakHole kWindow = hole({256, 112, 48}, {272, 144, 80});
+const LeakHole kMissingWall = hole({0, 512, 0}, {256, 528, 128}, 0.8);
+const LeakHole kWindow = hole({256, 112, 48}, {272, 144, 80}, 0.9);
 // From the entity north through the door, the room beyond and the missing wall, to the void.
 const std::vector<Vec3> kTrace{{128, 128, 64}, {64, 264, 48}, {100, 400, 60}, {128, 600, 64}};
 
@@ -54,6 +56,22 @@ TEST(HoleOnTrace, TakesTheHoleTheSearchAgreesWithElseTheNarrowestOnTheTrace) {
     }
 }
 
+// A wider parting's hole stands for the first only where it gives onto the void round the
+// map and the first does not: one onto a pocket between rooms is a parting of the pockets,
+// and the first hole's own opening onto the open void is the hole.
+TEST(HoleOnTrace, TakesAWiderHoleOnlyWhereItOpensOntoTheVoidAndTheFirstDoesNot) {
+    const Vec3 atTheWall{120, 520, 60};
+    LeakCheck check;
+    check.leaks = true;
+    check.holes = {kDoor};
+    check.widerHoles = {hole(kMissingWall.box.min, kMissingWall.box.max, 0.2)};
+    EXPECT_EQ(HoleOnTrace(check, kTrace, atTheWall), kDoor.centre) << "onto a pocket";
+    check.widerHoles = {kMissingWall};
+    EXPECT_EQ(HoleOnTrace(check, kTrace, atTheWall), kMissingWall.centre);
+    check.holes = {hole(kDoor.box.min, kDoor.box.max, 0.7)};
+    EXPECT_EQ(HoleOnTrace(check, kTrace, atTheWall), kDoor.centre) << "the first onto the void";
+}
+
 // The search may find the void's edge deeper along the way through an opening than the
 // opening itself: a hole many times the first's size that holds its point is a parting of
 // the void's pockets beyond, and the first hole stands; one about its size is taken.
@@ -62,9 +80,9 @@ TEST(HoleOnTrace, KeepsTheFirstHoleForASearchedPointAcrossItUnlessASimilarHoleHo
     LeakCheck check;
     check.leaks = true;
     check.holes = {kDoor};
-    check.widerHoles = {hole({-500, 380, -200}, {600, 420, 300})};
+    check.widerHoles = {hole({-500, 380, -200}, {600, 420, 300}, 0.7)};
     EXPECT_EQ(HoleOnTrace(check, kTrace, deeper), kDoor.centre);
-    const LeakHole similar = hole({16, 392, 0}, {112, 408, 96});
+    const LeakHole similar = hole({16, 392, 0}, {112, 408, 96}, 0.7);
     check.widerHoles.push_back(similar);
     EXPECT_EQ(HoleOnTrace(check, kTrace, deeper), similar.centre);
 }

@@ -386,8 +386,14 @@ TEST(LeakCheck, FindsTheWiderPartingAtTheMissingWallOfARoomBeyondADoor) {
     const Box missingWall{{0, 512, 0}, {256, 528, 128}};
     bool atTheWall = false;
     for (const LeakHole& hole : wider.widerHoles)
-        atTheWall = atTheWall || within(hole.centre, missingWall, 1);
+        if (within(hole.centre, missingWall, 1)) {
+            atTheWall = true;
+            // Out of the missing wall most looks reach the world's edge; out of the door,
+            // the second room's walls stop them.
+            EXPECT_GE(hole.ontoOpenVoid, 0.5);
+        }
     EXPECT_TRUE(atTheWall);
+    EXPECT_LT(wider.holes[0].ontoOpenVoid, 0.5);
 }
 
 } // namespace

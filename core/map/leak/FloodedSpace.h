@@ -120,6 +120,7 @@ private:
     void keepEnclosedVolume() const;
     Parting partAt(double ratio) const;
     void moveToMouth(LeakHole& hole, int portal, const Parting& parting) const;
+    double outwardLooksOpen(const LeakHole& hole, int portal, const Parting& parting) const;
 
     const SpaceTree& m_tree;
     SpacePortals m_portals;

@@ -14,6 +14,8 @@ constexpr double kNear = 32;
 // a hole holding its point stands instead only when at most this many times the opening's
 // size: a wider one is a parting of the void's pockets beyond, not of rooms.
 constexpr double kMostTimesTheFirst = 4;
+// A hole most of whose opening gives onto the void round the map.
+constexpr double kMostlyOpen = 0.5;
 
 // How far the point lies outside the box, leaving out the distance along `ignoredAxis`.
 double distanceToBox(const Vec3& p, const Box& box, int ignoredAxis = -1) {
@@ -96,9 +98,12 @@ std::optional<Vec3> HoleOnTrace(const LeakCheck& check, const std::vector<Vec3>&
     const bool acrossTheFirst = distanceAlongOpening(*searched, first->box) <= kNear;
     const double largest = kMostTimesTheFirst * std::max(boxSize(first->box), 1.0);
     const LeakHole* agreed = nullptr;
+    const bool firstOntoOpenVoid = first->ontoOpenVoid >= kMostlyOpen;
     for (const auto* holes : {&check.holes, &check.widerHoles})
         for (const LeakHole& hole : *holes)
             if (holdsOnTheWay(hole, trace, *searched) &&
+                (holes == &check.holes ||
+                 (!firstOntoOpenVoid && hole.ontoOpenVoid >= kMostlyOpen)) &&
                 (!acrossTheFirst || boxSize(hole.box) <= largest) &&
                 (!agreed || boxSize(hole.box) < boxSize(agreed->box)))
                 agreed = &hole;

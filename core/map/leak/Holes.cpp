@@ -1,4 +1,5 @@
 #include "core/map/leak/FloodedSpace.h"
+#include "core/map/leak/Looks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +181,32 @@ void FloodedSpace::moveToMouth(LeakHole& hole, int portal, const Parting& partin
     hole.box.max[axis] += toVoid * moved;
 }
 
+// The share of the looks out of the hole, over the void's side of its opening, that reach the
+// box round the world with no wall in the way.
+double FloodedSpace::outwardLooksOpen(const LeakHole& hole, int portal,
+                                      const Parting& parting) const {
+    const auto& cut = m_portals.portals()[static_cast<std::size_t>(portal)];
+    // The plane's normal points into the leaf in front of it.
+    const Vec3 out = parting.voidSide[static_cast<std::size_t>(cut.leaves[0])]
+                         ? cut.plane.normal
+                         : cut.plane.normal * -1.0;
+    const Box worldBox = m_tree.worldBox(m_rules.margin);
+    const Vec3 from = hole.centre + out;
+    int outward = 0, open = 0;
+    for (const Vec3& direction : LookDirections()) {
+        if (dot(direction, out) <= 0)
+            continue;
+        ++outward;
+        bool wall = false;
+        m_tree.leavesAlong(from, ExitOfBox(from, direction, worldBox), [&](int at) {
+            wall = !empty(at);
+            return !wall;
+        });
+        open += !wall;
+    }
+    return outward > 0 ? static_cast<double>(open) / outward : 0;
+}
+
 // Each entity's part of the map on the near side of the cut.
 Parts FloodedSpace::parts(const Parting& parting) const {
     Parts parts;
@@ -276,6 +303,7 @@ void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) c
         for (const int number : partsOfHole[h])
             hole.entities += partEntities[static_cast<std::size_t>(number)];
         moveToMouth(hole, firstPortal[h], parting);
+        hole.ontoOpenVoid = outwardLooksOpen(hole, firstPortal[h], parting);
     }
     // Openings that close in only space no entity stands in are no hole of the leak: the
     // parting took them for the room they close in.

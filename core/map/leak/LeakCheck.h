@@ -16,6 +16,9 @@ struct LeakHole {
     Box box;     // round the opening
     double area = 0;
     int entities = 0; // how many entities reach the void through it
+    // The share of its opening that gives onto the void round the map, not onto space walled
+    // nearly all round (a room, or a pocket between rooms).
+    double ontoOpenVoid = 0;
 };
 
 // A leaking entity whose own place is in the void: beyond the map, or in a pocket of void

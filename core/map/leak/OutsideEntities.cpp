@@ -1,4 +1,5 @@
 #include "core/map/leak/FloodedSpace.h"
+#include "core/map/leak/Looks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,44 +7,14 @@
 namespace voidpin::leak {
 namespace {
 
-// An entity's surroundings are looked at along this many rays, evenly spread round it, from
-// at most this many entities of a part of the map.
-constexpr int kLooks = 64;
+// The surroundings of at most this many entities of a part of the map are looked at.
 constexpr std::size_t kMostEntitiesLooked = 16;
-
-// Directions spread evenly over the sphere (a Fibonacci lattice): none along an axis, where a
-// ray could run along a wall's face.
-const std::vector<Vec3>& lookDirections() {
-    static const std::vector<Vec3> directions = [] {
-        std::vector<Vec3> all;
-        const double golden = 3.14159265358979323846 * (3.0 - std::sqrt(5.0));
-        for (int i = 0; i < kLooks; ++i) {
-            const double z = 1.0 - (2.0 * i + 1.0) / kLooks;
-            const double r = std::sqrt(1.0 - z * z);
-            all.push_back(Vec3{r * std::cos(golden * i), r * std::sin(golden * i), z});
-        }
-        return all;
-    }();
-    return directions;
-}
 
 bool inBox(const Vec3& p, const Box& box) {
     for (int axis = 0; axis < 3; ++axis)
         if (!(p[axis] >= box.min[axis] && p[axis] <= box.max[axis]))
             return false;
     return true;
-}
-
-// Where the ray from a point inside the box leaves it.
-Vec3 exitOfBox(const Vec3& from, const Vec3& direction, const Box& box) {
-    double t = 1e300;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (direction[axis] > 0)
-            t = std::min(t, (box.max[axis] - from[axis]) / direction[axis]);
-        else if (direction[axis] < 0)
-            t = std::min(t, (box.min[axis] - from[axis]) / direction[axis]);
-    }
-    return from + direction * std::max(0.0, t);
 }
 
 } // namespace
@@ -58,10 +29,10 @@ std::pair<int, int> FloodedSpace::lookAround(std::size_t start, const Box& world
                                              bool voidAtTheEnd) const {
     int closedIn = 0, open = 0;
     const Vec3& from = m_entityPoint[start];
-    for (const Vec3& direction : lookDirections()) {
+    for (const Vec3& direction : LookDirections()) {
         bool inWall = false, passedWall = false;
         int verdict = 0;
-        m_tree.leavesAlong(from, exitOfBox(from, direction, worldBox), [&](int at) {
+        m_tree.leavesAlong(from, ExitOfBox(from, direction, worldBox), [&](int at) {
             if (!empty(at)) {
                 inWall = true;
                 return true;
