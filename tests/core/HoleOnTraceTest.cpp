@@ -66,6 +66,9 @@ TEST(HoleOnTrace, TakesAWiderHoleOnlyWhereItOpensOntoTheVoidAndTheFirstDoesNot) 
     check.holes = {kDoor};
     check.widerHoles = {hole(kMissingWall.box.min, kMissingWall.box.max, 0.2)};
     EXPECT_EQ(HoleOnTrace(check, kTrace, atTheWall), kDoor.centre) << "onto a pocket";
+    // Round a pocket, 200 deep: no opening through a wall.
+    check.widerHoles = {hole({0, 400, -100}, {256, 528, 100}, 0.8)};
+    EXPECT_EQ(HoleOnTrace(check, kTrace, atTheWall), kDoor.centre) << "round a pocket";
     check.widerHoles = {kMissingWall};
     EXPECT_EQ(HoleOnTrace(check, kTrace, atTheWall), kMissingWall.centre);
     check.holes = {hole(kDoor.box.min, kDoor.box.max, 0.7)};

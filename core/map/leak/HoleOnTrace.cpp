@@ -16,6 +16,8 @@ constexpr double kNear = 32;
 constexpr double kMostTimesTheFirst = 4;
 // A hole most of whose opening gives onto the void round the map.
 constexpr double kMostlyOpen = 0.5;
+// No wall of a map is thicker than this: an opening through one is no deeper.
+constexpr double kThickestWall = 64;
 
 // How far the point lies outside the box, leaving out the distance along `ignoredAxis`.
 double distanceToBox(const Vec3& p, const Box& box, int ignoredAxis = -1) {
@@ -50,6 +52,10 @@ double distanceAlongOpening(const Vec3& p, const Box& box) {
         if (box.max[axis] - box.min[axis] < box.max[across] - box.min[across])
             across = axis;
     return distanceToBox(p, box, across);
+}
+
+double thinnest(const Box& box) {
+    return std::min({box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z});
 }
 
 // Whether the hole lies on the trace's way and holds the searched point.
@@ -102,8 +108,8 @@ std::optional<Vec3> HoleOnTrace(const LeakCheck& check, const std::vector<Vec3>&
     for (const auto* holes : {&check.holes, &check.widerHoles})
         for (const LeakHole& hole : *holes)
             if (holdsOnTheWay(hole, trace, *searched) &&
-                (holes == &check.holes ||
-                 (!firstOntoOpenVoid && hole.ontoOpenVoid >= kMostlyOpen)) &&
+                (holes == &check.holes || (!firstOntoOpenVoid && hole.ontoOpenVoid >= kMostlyOpen &&
+                                           thinnest(hole.box) <= kThickestWall)) &&
                 (!acrossTheFirst || boxSize(hole.box) <= largest) &&
                 (!agreed || boxSize(hole.box) < boxSize(agreed->box)))
                 agreed = &hole;

@@ -14,8 +14,9 @@ namespace voidpin {
 // too, at their missing wall. The search along the trace (`searched`, where it found the
 // trace passing from the map's inside to the void) tells which: the smallest hole near the
 // trace that holds the searched point, a wider parting's only where most looks out of it reach
-// the world's edge and out of the first one they do not (else it parts pockets of the void
-// between rooms, and the first hole is the one). A searched point across the first parting's hole
+// the world's edge and out of the first one they do not, and where it is no deeper than a
+// wall is thick (else it parts pockets of the void between rooms, or runs round them, and the
+// first hole is the one). A searched point across the first parting's hole
 // (within its opening's extent, off along the way through it) keeps that hole unless one of
 // at most a few times its size holds the point. Without such a hole or a searched point, the
 // first parting's hole nearest the trace; without a hole at all (the check finds the map

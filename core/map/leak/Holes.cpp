@@ -14,6 +14,9 @@ constexpr double kSameHole = 1.0;
 // Openings whose planes' normals meet at a smaller angle than this (its cosine) face the
 // same way.
 constexpr double kSameFacing = 0.999;
+// An opening whose area falls short of its bounds' by more than this share has brushes
+// standing in it.
+constexpr double kCutInto = 1e-3;
 // No wall of a map is thicker than this.
 constexpr double kThickestWall = 64;
 
@@ -137,6 +140,11 @@ void FloodedSpace::moveToMouth(LeakHole& hole, int portal, const Parting& partin
         return;
     const int u = (axis + 1) % 3, v = (axis + 2) % 3;
     if (hole.box.max[u] - hole.box.min[u] < 1 || hole.box.max[v] - hole.box.min[v] < 1)
+        return;
+    // An opening as wide as its bounds is an opening's own edge; one that brushes standing in
+    // it cut into lies where their faces happen to cross the way out.
+    const double across = (hole.box.max[u] - hole.box.min[u]) * (hole.box.max[v] - hole.box.min[v]);
+    if (hole.area >= across * (1 - kCutInto))
         return;
     const auto& cut = m_portals.portals()[static_cast<std::size_t>(portal)];
     // The plane's normal points into the leaf in front of it.
