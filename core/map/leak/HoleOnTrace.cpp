@@ -14,7 +14,8 @@ constexpr double kNear = 32;
 // a hole holding its point stands instead only when at most this many times the opening's
 // size: a wider one is a parting of the void's pockets beyond, not of rooms.
 constexpr double kMostTimesTheFirst = 4;
-// A hole most of whose opening gives onto the void round the map.
+// A hole more than this share of whose looks out reach the world's edge gives onto the void
+// round the map.
 constexpr double kMostlyOpen = 0.5;
 // No wall of a map is thicker than this: an opening through one is no deeper.
 constexpr double kThickestWall = 64;
@@ -104,11 +105,11 @@ std::optional<Vec3> HoleOnTrace(const LeakCheck& check, const std::vector<Vec3>&
     const bool acrossTheFirst = distanceAlongOpening(*searched, first->box) <= kNear;
     const double largest = kMostTimesTheFirst * std::max(boxSize(first->box), 1.0);
     const LeakHole* agreed = nullptr;
-    const bool firstOntoOpenVoid = first->ontoOpenVoid >= kMostlyOpen;
+    const bool firstOntoOpenVoid = first->ontoOpenVoid > kMostlyOpen;
     for (const auto* holes : {&check.holes, &check.widerHoles})
         for (const LeakHole& hole : *holes)
             if (holdsOnTheWay(hole, trace, *searched) &&
-                (holes == &check.holes || (!firstOntoOpenVoid && hole.ontoOpenVoid >= kMostlyOpen &&
+                (holes == &check.holes || (!firstOntoOpenVoid && hole.ontoOpenVoid > kMostlyOpen &&
                                            thinnest(hole.box) <= kThickestWall)) &&
                 (!acrossTheFirst || boxSize(hole.box) <= largest) &&
                 (!agreed || boxSize(hole.box) < boxSize(agreed->box)))
