@@ -23,6 +23,7 @@ struct Parting {
     std::vector<int> cut;       // portal numbers
     double area = 0;
     double volume = 0;
+    bool reachesWorldBox = false; // its openings run along the box round the world
 };
 
 // The near side of a parting in connected parts, each holding entities.
@@ -104,12 +105,14 @@ public:
 
     Parting part() const;
     // Partings that close in more space than this one, each at wider openings, from the
-    // nearest outward, until one would close in part of the void round the world.
+    // nearest outward, up to the first that runs along the box round the world (where the
+    // map's outermost wall is missing).
     std::vector<Parting> widerThan(const Parting& parting) const;
     void holes(const Parting& parting, std::vector<LeakHole>& holes) const;
     Parts parts(const Parting& parting) const;
     // The leaves on either side of the openings of the partings.
-    std::vector<int> leavesRound(const Parting& parting, const std::vector<Parting>& wider) const;
+    std::vector<int> leavesRound(const Parting& parting, const std::vector<Parting>& wider,
+                                 bool roundWorldBox) const;
 
 private:
     template <class Behind>

@@ -75,7 +75,9 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
         takeHoles();
         for (int round = 0; round < kRefinements; ++round) {
             std::vector<int> refined;
-            for (const int leaf : space->leavesRound(parting, wider)) {
+            // Round a wider parting along the world's edge, whose leaves are many, only in
+            // the last round.
+            for (const int leaf : space->leavesRound(parting, wider, round == kRefinements - 1)) {
                 Box box;
                 std::vector<double> at[3];
                 neighbourChanges(space->portals(), leaf, box, at);

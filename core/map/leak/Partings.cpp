@@ -14,6 +14,8 @@ namespace {
 constexpr int kMostRatioSteps = 12;
 // Space with walls on fewer of its six sides than this is the void round the map.
 constexpr int kLeastWalledSides = 3;
+// Leaves holding less of the flooded space than this share are not looked round.
+constexpr double kLeastLookedShare = 1e-6;
 // The wider partings: found by raising the worth of closed-in space by this factor a step.
 constexpr double kWiderStep = 1.5;
 constexpr int kMostWiderSteps = 40;
@@ -62,14 +64,19 @@ void FloodedSpace::measure() const {
 // What a leaf sees along the six ways is kept by its number: a finer cutting makes new
 // leaves of empty ones, and never moves a wall.
 void FloodedSpace::keepEnclosedVolume() const {
-    const Box worldBox = m_tree.worldBox(m_rules.margin);
+    // Past the brushes' bounds a look meets no wall.
+    const Box worldBox = m_tree.bounds();
     // Just off the axes, so that no look runs along a wall's face.
     static const Vec3 kSides[6] = {{1, 0.0123, 0.0157},  {-1, -0.0131, 0.0119},
                                    {0.0141, 1, -0.0113}, {-0.0127, -1, -0.0149},
                                    {0.0111, 0.0137, 1},  {-0.0153, 0.0109, -1}};
     m_walledSides.resize(m_places, -1);
+    double total = 0;
+    for (std::size_t leaf = 0; leaf < m_places; ++leaf)
+        total += std::max(0.0, m_volume[leaf]);
     for (std::size_t leaf = 0; leaf < m_places; ++leaf) {
-        if (m_volume[leaf] <= 0)
+        // Too small to weigh in a parting: not looked round.
+        if (m_volume[leaf] <= kLeastLookedShare * total)
             continue;
         if (m_walledSides[leaf] >= 0) {
             if (m_walledSides[leaf] < kLeastWalledSides)
@@ -168,11 +175,12 @@ std::vector<Parting> FloodedSpace::widerThan(const Parting& parting) const {
             const auto& leaves = m_portals.portals()[static_cast<std::size_t>(p)].leaves;
             return leaves[0] == m_outside || leaves[1] == m_outside;
         });
-        if (reachesWorldBox)
-            break;
+        found.reachesWorldBox = reachesWorldBox;
         area = found.area;
         wider.push_back(std::move(found));
         current = widerStep;
+        if (reachesWorldBox)
+            break;
     }
     return wider;
 }
@@ -215,7 +223,8 @@ Parting FloodedSpace::partAt(double ratio) const {
 }
 
 std::vector<int> FloodedSpace::leavesRound(const Parting& parting,
-                                           const std::vector<Parting>& wider) const {
+                                           const std::vector<Parting>& wider,
+                                           bool roundWorldBox) const {
     std::vector<int> leaves;
     const auto addRound = [&](const Parting& each) {
         for (const int p : each.cut)
@@ -225,7 +234,8 @@ std::vector<int> FloodedSpace::leavesRound(const Parting& parting,
     };
     addRound(parting);
     for (const Parting& each : wider)
-        addRound(each);
+        if (!each.reachesWorldBox || roundWorldBox)
+            addRound(each);
     std::sort(leaves.begin(), leaves.end());
     leaves.erase(std::unique(leaves.begin(), leaves.end()), leaves.end());
     return leaves;
