@@ -14,8 +14,9 @@ namespace {
 constexpr int kMostRatioSteps = 12;
 // Space with walls on fewer of its six sides than this is the void round the map.
 constexpr int kLeastWalledSides = 3;
-// Leaves holding less of the flooded space than this share are not looked round.
-constexpr double kLeastLookedShare = 1e-6;
+// Leaves holding less of the flooded space than this share are not looked round: they weigh
+// nothing in a parting, and a hall of crates has hundreds of thousands of them.
+constexpr double kLeastLookedShare = 1e-5;
 // The wider partings: found by raising the worth of closed-in space by this factor a step.
 constexpr double kWiderStep = 1.5;
 constexpr int kMostWiderSteps = 40;
