@@ -36,8 +36,24 @@ double distanceToTrace(const std::vector<Vec3>& trace, const Box& box) {
     if (trace.size() == 1)
         return distanceToBox(trace.front(), box);
     double nearest = std::numeric_limits<double>::infinity();
-    for (std::size_t i = 0; i + 1 < trace.size(); ++i)
+    for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+        // The segment's own bounds lie no farther from the box than the segment: a trace of
+        // tens of thousands of points is measured where it comes near.
+        Box reach;
+        for (int axis = 0; axis < 3; ++axis) {
+            reach.min[axis] = std::min(trace[i][axis], trace[i + 1][axis]);
+            reach.max[axis] = std::max(trace[i][axis], trace[i + 1][axis]);
+        }
+        double gap = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double apart =
+                std::max({box.min[axis] - reach.max[axis], 0.0, reach.min[axis] - box.max[axis]});
+            gap += apart * apart;
+        }
+        if (std::sqrt(gap) >= nearest)
+            continue;
         nearest = std::min(nearest, DistanceToBox(trace[i], trace[i + 1], box));
+    }
     return nearest;
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
+#include <thread>
 #include <utility>
 
 namespace voidpin::leak {
@@ -20,6 +22,8 @@ constexpr double kLeastLookedShare = 1e-5;
 // The wider partings: found by raising the worth of closed-in space by this factor a step.
 constexpr double kWiderStep = 1.5;
 constexpr int kMostWiderSteps = 40;
+// At most this many of their minimum cuts side by side, each with a network of its own.
+constexpr std::size_t kMostCutsSideBySide = 4;
 
 } // namespace
 
@@ -134,54 +138,43 @@ Parting FloodedSpace::part() const {
 }
 
 // The worth of closed-in space is raised by kWiderStep a step, and each step whose parting
-// is wider than the last one found gives the next. A parting's openings only widen as the
-// worth rises (the partings are nested), so the first wider step is found by leaps and then
-// halving, with a few partings rather than one a step.
+// is wider than the last one kept gives the next, up to the first along the box round the
+// world. The steps' partings are independent minimum cuts: a few are found side by side.
 std::vector<Parting> FloodedSpace::widerThan(const Parting& parting) const {
     std::vector<Parting> wider;
     if (parting.volume <= 0)
         return wider;
-    std::vector<double> ratios{parting.area / parting.volume};
+    measure(); // before the cuts side by side, which only read what it measured
+    std::vector<double> ratios;
+    double ratio = parting.area / parting.volume;
     for (int step = 0; step < kMostWiderSteps; ++step)
-        ratios.push_back(ratios.back() * kWiderStep);
-    const int last = kMostWiderSteps;
-    int current = 0;
+        ratios.push_back(ratio *= kWiderStep);
+    const std::size_t sideBySide =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostCutsSideBySide);
     double area = parting.area;
-    while (current < last) {
-        int narrower = current; // the last step known to give no wider parting
-        int widerStep = -1;
-        Parting found;
-        for (int leap = 1; narrower + leap <= last; leap *= 2) {
-            Parting next = partAt(ratios[static_cast<std::size_t>(narrower + leap)]);
-            if (next.area > area) {
-                widerStep = narrower + leap;
-                found = std::move(next);
-                break;
-            }
-            narrower += leap;
+    for (std::size_t first = 0; first < ratios.size(); first += sideBySide) {
+        const std::size_t count = std::min(sideBySide, ratios.size() - first);
+        std::vector<std::future<Parting>> cuts;
+        for (std::size_t i = 1; i < count; ++i)
+            cuts.push_back(std::async(std::launch::async,
+                                      [this, r = ratios[first + i]] { return partAt(r); }));
+        std::vector<Parting> steps;
+        steps.push_back(partAt(ratios[first]));
+        for (auto& cut : cuts)
+            steps.push_back(cut.get());
+        for (Parting& found : steps) {
+            if (!(found.area > area))
+                continue;
+            found.reachesWorldBox = std::any_of(found.cut.begin(), found.cut.end(), [&](int p) {
+                const auto& leaves = m_portals.portals()[static_cast<std::size_t>(p)].leaves;
+                return leaves[0] == m_outside || leaves[1] == m_outside;
+            });
+            area = found.area;
+            const bool last = found.reachesWorldBox;
+            wider.push_back(std::move(found));
+            if (last)
+                return wider;
         }
-        if (widerStep < 0)
-            break;
-        while (widerStep - narrower > 1) {
-            const int middle = narrower + (widerStep - narrower) / 2;
-            Parting next = partAt(ratios[static_cast<std::size_t>(middle)]);
-            if (next.area > area) {
-                widerStep = middle;
-                found = std::move(next);
-            } else {
-                narrower = middle;
-            }
-        }
-        const bool reachesWorldBox = std::any_of(found.cut.begin(), found.cut.end(), [&](int p) {
-            const auto& leaves = m_portals.portals()[static_cast<std::size_t>(p)].leaves;
-            return leaves[0] == m_outside || leaves[1] == m_outside;
-        });
-        found.reachesWorldBox = reachesWorldBox;
-        area = found.area;
-        wider.push_back(std::move(found));
-        current = widerStep;
-        if (reachesWorldBox)
-            break;
     }
     return wider;
 }
