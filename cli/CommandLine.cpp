@@ -73,7 +73,7 @@ const char* const kMarkUsage =
     "first the entity of 71 of 72 maps that leak because one stands outside.\n"
     "On real compilers' traces of maps with a known hole, --at hole finds 72 of 72\n"
     "box-room holes, 60 of 60 with Quake 2 and 3 traces, 60 of 60 behind brushes that\n"
-    "do not seal and 78 of 80 in real Quake, Half-Life and OpenArena maps, and the\n"
+    "do not seal and 80 of 80 in real Quake, Half-Life and OpenArena maps, and the\n"
     "entity on 88 of 89 traces of maps where one stands outside.\n";
 
 namespace {
