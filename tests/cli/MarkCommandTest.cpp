@@ -483,6 +483,17 @@ TEST_F(OutsideCommandTest, AnEntityOutsideIsNamedAndMarkedWhereItStands) {
     EXPECT_EQ(readBytes(map), original + marker);
 }
 
+TEST_F(OutsideCommandTest, AtHolesCountsEntitiesOutsideAsLeaks) {
+    const std::string map = m_folder.write(
+        "two.map",
+        closedWith("128 64 400") +
+            testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 64 -400\"\r\n"));
+    const auto marked = runMark({"--at", "holes", map});
+    ASSERT_EQ(marked.exitCode, 0) << marked.err;
+    EXPECT_EQ(textOf(marked.out).substr(0, textOf(marked.out).find('\n')),
+              "2 leaks have been marked, at:");
+}
+
 TEST_F(OutsideCommandTest, AnEntityBeyondReachIsNamedAndNotMarked) {
     const std::string text = closedWith("1e30 1e30 1e30");
     const std::string map = m_folder.write("far.map", text);
