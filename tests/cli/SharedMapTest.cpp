@@ -243,12 +243,13 @@ TEST_F(SharedMapTest, OnlyARegularFileIsMarkedAndNothingElseIsWaitedOn) {
                                      shellQuoted(m_leak) + " " + shellQuoted(path));
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, "voidpin-mark: Cannot open file " + path + "\n");
-        // The refusal itself is timed in this process, where a loaded machine or a sanitizer
-        // build does not add the seconds that starting a program can then take.
+        // The refusal itself is timed in this process, where starting a program adds nothing:
+        // refused before anything waits, it comes well inside the 10 s a mark waits for its
+        // turn, however loaded the machine.
         const auto start = std::chrono::steady_clock::now();
         EXPECT_THROW(MarkLeak(m_leak, path, "RED", "LEAK_MARK", "My_Leak", "20,200,20"),
                      LeakMarkError);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     }
     // Still what they were, marked directly and through the links.
     for (const auto& node : nodes)

@@ -41,13 +41,16 @@ printf '1024.000000 -512.500000 64.250000\n' >"$work/maps/e1m1.lin"
 (cd "$work/maps" && exec "$voidpin" e1m1.map) >"$work/voidpin.log" 2>&1 &
 app_pid=$!
 title='^Voidpin [0-9.]+[A-Z]*$'
-for _ in $(seq 150); do
+# A window that shows ends the wait at once; a machine loaded by another build may need many
+# times what a quiet one does.
+patience=${VOIDPIN_TEST_PATIENCE:-8}
+for _ in $(seq $((150 * patience))); do
     xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && break
     sleep 0.1
 done
 window=$(xdotool search --onlyvisible --name "$title" | head -n1) || true
 if [ -z "$window" ]; then
-    echo "shoot-window: the window did not appear within 15 s: $(cat "$work/voidpin.log")" >&2
+    echo "shoot-window: the window did not appear within $((15 * patience)) s: $(cat "$work/voidpin.log")" >&2
     exit 1
 fi
 

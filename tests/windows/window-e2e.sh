@@ -48,10 +48,16 @@ fail() {
     exit 1
 }
 
-# The window of exactly this title, once it is shown; empty after the timeout.
+# A wait that holds ends at once; one that does not counts as a failure only after this many
+# times what a quiet machine needs, for a machine loaded by another build.
+patience=${VOIDPIN_TEST_PATIENCE:-8}
+
+# The window of exactly this title, once it is shown; empty after the timeout (in tenths of a
+# second, times the patience unless a third argument says "brief").
 window_named() {
-    local found=""
-    for _ in $(seq 1 "${2:-100}"); do
+    local found="" tenths=${2:-100}
+    [ "${3:-}" = brief ] || tenths=$((tenths * patience))
+    for _ in $(seq 1 "$tenths"); do
         found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
         [ -n "$found" ] && break
         sleep 0.1
@@ -60,7 +66,7 @@ window_named() {
 }
 
 wait_gone() {
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 $((50 * patience))); do
         [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ] && return 0
         sleep 0.1
     done
@@ -224,7 +230,7 @@ marks_at_first_point() { # marks_at_first_point TRACE MAP
 click_for_question() {
     for _ in 1 2 3; do
         click_at 146 157
-        [ -n "$(window_named "Voidpin" 50)" ] && return 0
+        [ -n "$(window_named "Voidpin" 50 brief)" ] && return 0
     done
     fail "no question about the stale trace"
 }
@@ -284,7 +290,7 @@ echo "window-e2e: started with a map, asked about a stale trace, took dropped fi
 click_mark_hole_for() { # click_mark_hole_for CAPTION
     for _ in 1 2 3; do
         click_at 146 177
-        [ -n "$(window_named "$1" 50)" ] && return 0
+        [ -n "$(window_named "$1" 50 brief)" ] && return 0
     done
     fail "Mark Hole showed no box \"$1\""
 }

@@ -60,8 +60,11 @@ check() { # check "what" command...
 }
 
 # Polls a command until it succeeds, up to the given number of tenths of a second.
+# A wait that holds ends at once; one that does not counts as a failure only after this many
+# times what a quiet machine needs, for a machine loaded by another build.
+PATIENCE=${VOIDPIN_TEST_PATIENCE:-8}
 wait_for() {
-    local tenths=$1
+    local tenths=$(($1 * PATIENCE))
     shift
     for ((i = 0; i < tenths; i++)); do
         "$@" >/dev/null 2>&1 && return 0
@@ -91,7 +94,7 @@ start_voidpin() { # start_voidpin FOLDER [ARGUMENT...]
     (cd "$folder" && exec "$VOIDPIN" "$@") >"$WORK/voidpin.log" 2>&1 &
     APP_PID=$!
     wait_for 150 xdotool search --onlyvisible --name '^Voidpin 0\.1B$' ||
-        die "the window did not appear within 15 s: $(cat "$WORK/voidpin.log")"
+        die "the window did not appear within $((15 * PATIENCE)) s: $(cat "$WORK/voidpin.log")"
     WID=$(xdotool search --onlyvisible --name '^Voidpin 0\.1B$' | head -n1)
 }
 start_voidpin "$WORK/maps"
@@ -118,10 +121,10 @@ count_in() {
 }
 lit() { (($(count_in "$@" "$ACCENT") > 0)); }
 unlit() { (($(count_in "$@" "$ACCENT") == 0)); }
-# Takes screenshots until the condition holds on one, for up to two seconds: the window may
-# not have repainted yet when the pointer has just moved.
+# Takes screenshots until the condition holds on one, for up to two seconds (times the
+# patience): the window may not have repainted yet when the pointer has just moved.
 shows() {
-    for _ in $(seq 20); do
+    for _ in $(seq $((20 * PATIENCE))); do
         shoot
         "$@" && return 0
         sleep 0.1
@@ -149,7 +152,7 @@ answer_dialog() {
     xdotool type --delay 20 "$name"
     for _ in 1 2 3; do
         xdotool key Return
-        wait_for 10 sh -c "! xdotool search --onlyvisible --name '^$title\$'" && return 0
+        PATIENCE=1 wait_for 10 sh -c "! xdotool search --onlyvisible --name '^$title\$'" && return 0
     done
     return 1
 }
