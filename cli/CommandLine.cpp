@@ -12,6 +12,7 @@ const char* const kMarkUsage =
     "       voidpin-mark --print [OPTIONS] LEAKFILE\n"
     "       voidpin-mark --locate [LEAKFILE] MAPFILE\n"
     "       voidpin-mark --check [--trace POINTFILE] MAPFILE\n"
+    "       voidpin-mark --watch [--trace POINTFILE] MAPFILE\n"
     "Appends to MAPFILE a leak marker: a brush entity, a box centred on the first point\n"
     "of the compiler's leak file LEAKFILE, or with --at hole on the place where the\n"
     "trace leaves the map's sealed inside. Without LEAKFILE, the one beside MAPFILE:\n"
@@ -46,9 +47,15 @@ const char* const kMarkUsage =
     "                 N)\", N its origin's line in the map; then one line per hole: its\n"
     "                 centre \"x y z\", its box \"x y z x y z\" and how many entities\n"
     "                 reach the void through it. Touches no map\n"
-    "  --trace F      with --check, write to F the path from the entity outside, else\n"
-    "                 from a leaking entity through its hole, to the void, one point a\n"
-    "                 line, as a compiler's .pts\n"
+    "  --watch        check MAPFILE as --check does, and again after every save, until\n"
+    "                 Ctrl+C: after each check, what --check prints; on a leak, the path\n"
+    "                 to the void written beside the map as its compiler's point file\n"
+    "                 (Quake, Quake 2: .pts; Half-Life: .lin and .pts; Quake 3: .lin), taken\n"
+    "                 away again when the map is sealed, if it is still what was written\n"
+    "  --trace F      with --check or --watch, write to F (in place of the point file\n"
+    "                 beside the map) the path from the entity outside, else from a\n"
+    "                 leaking entity through its hole, to the void, one point a line, as\n"
+    "                 a compiler's .pts\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -138,6 +145,10 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
             request.action = MarkRequest::Action::Check;
             continue;
         }
+        if (argument == "--watch") {
+            request.action = MarkRequest::Action::Watch;
+            continue;
+        }
         if (argument == "--at" || argument.compare(0, 5, "--at=") == 0) {
             std::string place;
             if (argument == "--at") {
@@ -210,11 +221,15 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
         request.leakPath = files[0];
         return request;
     }
-    if (!request.tracePath.empty() && request.action != MarkRequest::Action::Check)
-        throw UsageError{"--trace goes with --check"};
-    if (request.action == MarkRequest::Action::Check) {
+    const bool checks = request.action == MarkRequest::Action::Check ||
+                        request.action == MarkRequest::Action::Watch;
+    if (!request.tracePath.empty() && !checks)
+        throw UsageError{"--trace goes with --check or --watch"};
+    if (checks) {
         if (files.size() != 1 || IsLeakFileName(files[0]))
-            throw UsageError{"--check takes one MAPFILE"};
+            throw UsageError{
+                std::string(request.action == MarkRequest::Action::Watch ? "--watch" : "--check") +
+                " takes one MAPFILE"};
         // The path is written whole over whatever file is named: never over a map.
         if (IsMapFileName(request.tracePath))
             throw UsageError{"--trace writes a point file, not a .map: " + request.tracePath};

@@ -11,7 +11,7 @@ namespace voidpin {
 
 // What the voidpin-mark command line asks for. Option values are taken as bytes, untrimmed.
 struct MarkRequest {
-    enum class Action { Mark, Print, Locate, Check, Help, Version };
+    enum class Action { Mark, Print, Locate, Check, Watch, Help, Version };
     Action action = Action::Mark;
     // Where the marker goes: the trace's first point, the hole the trace leaves through (the
     // map's own holes when it has no trace), or a marker on each of the map's own holes.

@@ -2,12 +2,18 @@
 #include "cli/CommandLine.h"
 #include "cli/HugePageHeap.h"
 #include "core/error/LeakMarkError.h"
+#include "core/files/FileFacts.h"
+#include "core/files/FolderChanges.h"
 #include "core/mark/CheckMap.h"
 #include "core/mark/LocateHole.h"
 #include "core/mark/MarkLeak.h"
+#include "core/mark/PointFile.h"
 #include "core/mark/TraceBeside.h"
+#include "core/watch/CheckSchedule.h"
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -19,6 +25,9 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+#else
+#include <signal.h>
 #endif
 
 namespace {
@@ -187,27 +196,10 @@ int locateHole(const voidpin::MarkRequest& request) {
     return 0;
 }
 
-// A point as the compilers write a .pts: up to three decimals, trailing zeros dropped.
-std::string pointText(const voidpin::Vec3& p) {
-    std::string text;
-    for (int axis = 0; axis < 3; ++axis) {
-        char number[64];
-        std::snprintf(number, sizeof number, "%.3f", p[axis]);
-        std::string n = number;
-        n.erase(n.find_last_not_of('0') + 1);
-        if (n.back() == '.')
-            n.pop_back();
-        if (n == "-0")
-            n = "0";
-        text += (axis ? " " : "") + n;
-    }
-    return text;
-}
-
 void writeTrace(const std::string& path, const std::vector<voidpin::Vec3>& points) {
     std::string text;
     for (const auto& p : points)
-        text += pointText(p) + "\n";
+        text += voidpin::ShortPointText(p) + "\n";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         throw voidpin::LeakMarkError("Cannot create file " + path);
@@ -216,25 +208,25 @@ void writeTrace(const std::string& path, const std::vector<voidpin::Vec3>& point
         throw voidpin::LeakMarkError("Stream write error");
 }
 
-int checkMap(const voidpin::MarkRequest& request) {
-    const voidpin::MapCheck checked =
-        voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder);
-    const voidpin::LeakCheck& check = checked.check;
-    std::string text;
-    if (!check.leaks) {
-        text = "sealed\n";
-    } else {
-        text = "leaks " + std::to_string(check.holes.size() + check.outside.size()) + "\n";
-        for (const auto& entity : check.outside)
-            text += outsideLine(entity) + "\n";
-        for (const auto& hole : check.holes) {
-            text += pointLine(voidpin::WholeUnits(hole.centre)) + "  " +
-                    pointLine(voidpin::WholeUnits(hole.box.min)) + "  " +
-                    pointLine(voidpin::WholeUnits(hole.box.max));
-            text += "  " + std::to_string(hole.entities) + "\n";
-        }
+// What --check prints for a map: the verdict, then a line per entity outside and per hole;
+// and what it says beside that on standard error.
+std::string checkText(const voidpin::LeakCheck& check) {
+    if (!check.leaks)
+        return "sealed\n";
+    std::string text = "leaks " + std::to_string(check.holes.size() + check.outside.size()) + "\n";
+    for (const auto& entity : check.outside)
+        text += outsideLine(entity) + "\n";
+    for (const auto& hole : check.holes) {
+        text += pointLine(voidpin::WholeUnits(hole.centre)) + "  " +
+                pointLine(voidpin::WholeUnits(hole.box.min)) + "  " +
+                pointLine(voidpin::WholeUnits(hole.box.max));
+        text += "  " + std::to_string(hole.entities) + "\n";
     }
-    print(text);
+    return text;
+}
+
+void sayBeside(const voidpin::MapCheck& checked) {
+    const voidpin::LeakCheck& check = checked.check;
     if (check.nothingCloses)
         std::fprintf(stderr, "voidpin-mark: %s\n", voidpin::NothingClosesText(check).c_str());
     if (check.noEntityInside)
@@ -242,9 +234,124 @@ int checkMap(const voidpin::MarkRequest& request) {
                      "voidpin-mark: no entity stands in empty space, which the %s compiler "
                      "counts as a leak\n",
                      std::string(voidpin::NameOf(checked.game)).c_str());
+}
+
+int checkMap(const voidpin::MarkRequest& request) {
+    const voidpin::MapCheck checked =
+        voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder);
+    const voidpin::LeakCheck& check = checked.check;
+    print(checkText(check));
+    sayBeside(checked);
     if (!request.tracePath.empty() && !check.path.empty())
         writeTrace(request.tracePath, check.path);
     return check.leaks ? voidpin::kMapLeaksStatus : 0;
+}
+
+volatile std::sig_atomic_t g_stopWatching = 0;
+
+#ifdef _WIN32
+BOOL WINAPI stopOnControl(DWORD) {
+    g_stopWatching = 1;
+    return TRUE;
+}
+#else
+extern "C" void stopOnSignal(int) {
+    g_stopWatching = 1;
+}
+#endif
+
+// Ctrl+C or a termination request ends the watch between checks, with exit status 0.
+void stopWatchingOnRequest() {
+#ifdef _WIN32
+    SetConsoleCtrlHandler(stopOnControl, TRUE);
+#else
+    struct sigaction stop {};
+    stop.sa_handler = stopOnSignal;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = 0; // no restart: a signal ends the wait for the folder at once
+    ::sigaction(SIGINT, &stop, nullptr);
+    ::sigaction(SIGTERM, &stop, nullptr);
+#endif
+}
+
+// The map checked at once and again after every save, each answer printed as --check prints
+// it; on a leak its path written beside the map as the compiler's point file (or to --trace),
+// taken away again once the map is sealed.
+int watchMap(const voidpin::MarkRequest& request) {
+    using Clock = voidpin::CheckSchedule::Clock;
+    // Long enough for the steps of an editor's save to come together, short enough to feel
+    // at once.
+    constexpr auto kStill = std::chrono::milliseconds(250);
+    stopWatchingOnRequest();
+    const std::string folder = std::filesystem::path(request.mapPath).parent_path().string();
+    voidpin::FolderChanges changes(folder.empty() ? "." : folder);
+    voidpin::CheckSchedule schedule(kStill);
+    std::vector<voidpin::WrittenPointFile> written;
+    const auto takeAway = [&] {
+        voidpin::TakeAwayPointFiles(written);
+        written.clear();
+    };
+    bool saidMissing = false;
+    schedule.seen(Clock::now(), voidpin::LookUpFile(request.mapPath));
+    while (!g_stopWatching) {
+        const auto due = schedule.due();
+        const auto wait =
+            due ? std::chrono::duration_cast<std::chrono::milliseconds>(*due - Clock::now()) +
+                      std::chrono::milliseconds(1)
+                : std::chrono::milliseconds(std::chrono::hours(24));
+        if (!due || wait.count() > 0) {
+            if (changes.wait(std::max(wait, std::chrono::milliseconds(0))))
+                schedule.seen(Clock::now(), voidpin::LookUpFile(request.mapPath));
+            continue;
+        }
+        schedule.begin();
+        const auto before = voidpin::LookUpFile(request.mapPath);
+        if (!before || !before->regularFile) {
+            if (schedule.end(Clock::now(), voidpin::LookUpFile(request.mapPath)) && !saidMissing) {
+                std::fprintf(stderr, "voidpin-mark: %s is not there: watching for it\n",
+                             request.mapPath.c_str());
+                saidMissing = true;
+                takeAway();
+            }
+            continue;
+        }
+        saidMissing = false;
+        std::optional<voidpin::MapCheck> checked;
+        std::string failure;
+        try {
+            checked = voidpin::CheckMap(request.mapPath, request.game, std::nullopt,
+                                        request.shaderFolder);
+        } catch (const voidpin::LeakMarkError& error) {
+            failure = error.what();
+        }
+        // A save during the check, or caught half-written: the next check answers.
+        if (!schedule.end(Clock::now(), voidpin::LookUpFile(request.mapPath)))
+            continue;
+        if (!checked) {
+            std::fprintf(stderr, "voidpin-mark: %s\n", failure.c_str());
+            continue;
+        }
+        print(checkText(checked->check));
+        sayBeside(*checked);
+        const std::vector<voidpin::Vec3>& path = checked->check.path;
+        try {
+            takeAway();
+            if (checked->check.leaks && !path.empty()) {
+                if (request.tracePath.empty()) {
+                    written = voidpin::WritePointFiles(request.mapPath, checked->game, path);
+                } else {
+                    writeTrace(request.tracePath, path);
+                    std::string text;
+                    for (const auto& p : path)
+                        text += voidpin::ShortPointText(p) + "\n";
+                    written = {{request.tracePath, text}};
+                }
+            }
+        } catch (const voidpin::LeakMarkError& error) {
+            std::fprintf(stderr, "voidpin-mark: %s\n", error.what());
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -263,7 +370,8 @@ int main(int argc, char** argv) {
     // A check of the map's space works through some hundreds of MiB on the largest maps, about
     // six times the map's size; a mark at a given point streams the map and needs none of it.
     const bool checksSpace =
-        request.action == Action::Check || request.action == Action::Locate ||
+        request.action == Action::Check || request.action == Action::Watch ||
+        request.action == Action::Locate ||
         (request.action == Action::Mark && request.at != voidpin::MarkRequest::Place::First);
     if (checksSpace) {
         std::error_code unknown;
@@ -290,6 +398,8 @@ int main(int argc, char** argv) {
             return locateHole(request);
         case Action::Check:
             return checkMap(request);
+        case Action::Watch:
+            return watchMap(request);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "voidpin-mark: %s\n", error.what());

@@ -13,6 +13,13 @@ struct FileFacts {
     // The last modification, in nanoseconds from the system's epoch: good for comparing two
     // files of the same system, not for showing.
     std::int64_t modified = 0;
+    std::uint64_t size = 0;
+
+    bool operator==(const FileFacts& other) const {
+        return regularFile == other.regularFile && modified == other.modified &&
+               size == other.size;
+    }
+    bool operator!=(const FileFacts& other) const { return !(*this == other); }
 };
 
 // Empty when nothing can be found at the path.

@@ -13,6 +13,7 @@ std::optional<FileFacts> LookUpFile(const std::string& path) {
     facts.regularFile = S_ISREG(info.st_mode);
     facts.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
                      static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    facts.size = static_cast<std::uint64_t>(info.st_size);
     return facts;
 }
 

@@ -16,6 +16,7 @@ std::optional<FileFacts> LookUpFile(const std::string& path) {
     const std::uint64_t ticks = (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
                                 data.ftLastWriteTime.dwLowDateTime;
     facts.modified = static_cast<std::int64_t>(ticks) * 100;
+    facts.size = (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
     return facts;
 }
 

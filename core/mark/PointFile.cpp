@@ -1,0 +1,142 @@
+#include "core/mark/PointFile.h"
+
+#include "core/error/LeakMarkError.h"
+#include "core/files/FileAccess.h"
+#include "core/mark/TraceBeside.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace voidpin {
+namespace {
+
+// A number as printf's "%f" gives it, the compilers' other form.
+std::string fixedText(double value) {
+    char number[64];
+    std::snprintf(number, sizeof number, "%f", value);
+    return number;
+}
+
+std::string fixedPoint(const Vec3& p) {
+    return fixedText(p.x) + " " + fixedText(p.y) + " " + fixedText(p.z);
+}
+
+std::string pointsText(const std::vector<Vec3>& path, bool voidFirst, bool fixed) {
+    std::string text;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const Vec3& p = path[voidFirst ? path.size() - 1 - i : i];
+        text += (fixed ? fixedPoint(p) : ShortPointText(p)) + "\n";
+    }
+    return text;
+}
+
+// SDHLT's .pts: the path walked in steps of two units.
+std::string walkedText(const std::vector<Vec3>& path) {
+    constexpr double kStep = 2;
+    std::string text;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        const Vec3 along = path[i + 1] - path[i];
+        const double span = length(along);
+        for (double at = 0; at < span; at += kStep)
+            text += fixedPoint(path[i] + along * (at / span)) + "\n";
+    }
+    if (!path.empty())
+        text += fixedPoint(path.back()) + "\n";
+    return text;
+}
+
+std::string segmentsText(const std::vector<Vec3>& path) {
+    std::string text;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+        text += fixedPoint(path[i]) + " - " + fixedPoint(path[i + 1]) + "\n";
+    if (path.size() == 1)
+        text += fixedPoint(path[0]) + " - " + fixedPoint(path[0]) + "\n";
+    return text;
+}
+
+// Written to a new file beside it, then renamed over it: an editor that reads the point
+// file meanwhile finds the old one or the new one, never half of one.
+void writeWhole(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".voidpin-new";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        throw LeakMarkError("Cannot create file " + path);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool closed = std::fclose(file) == 0;
+    std::error_code failed;
+    if (written && closed)
+        std::filesystem::rename(temporary, path, failed);
+    if (!written || !closed || failed) {
+        std::filesystem::remove(temporary, failed);
+        throw LeakMarkError("Cannot create file " + path);
+    }
+}
+
+bool holds(const std::string& path, const std::string& text) {
+    try {
+        InputFile file(path);
+        std::string now;
+        char buffer[4096];
+        while (const std::size_t got = file.read(buffer, sizeof buffer)) {
+            now.append(buffer, got);
+            if (now.size() > text.size())
+                return false;
+        }
+        return now == text;
+    } catch (const LeakMarkError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::string ShortPointText(const Vec3& p) {
+    std::string text;
+    for (int axis = 0; axis < 3; ++axis) {
+        char number[64];
+        std::snprintf(number, sizeof number, "%.3f", p[axis]);
+        std::string n = number;
+        n.erase(n.find_last_not_of('0') + 1);
+        if (n.back() == '.')
+            n.pop_back();
+        if (n == "-0")
+            n = "0";
+        text += (axis ? " " : "") + n;
+    }
+    return text;
+}
+
+std::vector<WrittenPointFile> WritePointFiles(const std::string& mapPath, Game game,
+                                              const std::vector<Vec3>& path) {
+    const std::string stem(WithoutExtension(mapPath));
+    std::vector<WrittenPointFile> files;
+    switch (game) {
+    case Game::Quake:
+        files.push_back({stem + ".pts", pointsText(path, false, false)});
+        break;
+    case Game::HalfLife:
+        files.push_back({stem + ".lin", segmentsText(path)});
+        files.push_back({stem + ".pts", walkedText(path)});
+        break;
+    case Game::Quake2:
+        files.push_back({stem + ".pts", pointsText(path, true, true)});
+        break;
+    case Game::Quake3:
+        files.push_back({stem + ".lin", pointsText(path, true, true)});
+        break;
+    }
+    for (const WrittenPointFile& file : files)
+        writeWhole(file.path, file.text);
+    return files;
+}
+
+void TakeAwayPointFiles(const std::vector<WrittenPointFile>& written) {
+    for (const WrittenPointFile& file : written)
+        if (holds(file.path, file.text)) {
+            std::error_code ignored;
+            std::filesystem::remove(file.path, ignored);
+        }
+}
+
+} // namespace voidpin

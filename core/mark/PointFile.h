@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/map/MapGeometry.h"
+#include "core/map/text/Game.h"
+
+#include <string>
+#include <vector>
+
+namespace voidpin {
+
+// A point file Voidpin wrote beside a map: where, and every byte of it, so that it is taken
+// away only while it is still what Voidpin wrote.
+struct WrittenPointFile {
+    std::string path;
+    std::string text;
+};
+
+// A point as ericw-tools qbsp writes it: up to three decimals, trailing zeros dropped.
+std::string ShortPointText(const Vec3& point);
+
+// The leak's path (from the leaking entity, or the entity outside, to the void) written
+// beside the map under the names and in the forms of the game's compiler, for an editor's
+// "load point file" and for marking as with the compiler's own trace:
+// - Quake: <map>.pts, entity first, as ericw-tools qbsp writes it;
+// - Half-Life: <map>.lin of segments and <map>.pts of points two units apart, as SDHLT
+//   writes them;
+// - Quake 2: <map>.pts, void first, as q2tools writes it;
+// - Quake 3: <map>.lin, void first, as q3map2 writes it.
+// Each is written whole to a new file beside it and renamed into place, over the
+// compiler's trace if there is one. Throws LeakMarkError "Cannot create file %s".
+std::vector<WrittenPointFile> WritePointFiles(const std::string& mapPath, Game game,
+                                              const std::vector<Vec3>& path);
+
+// Takes away each of these files that is still what was written; leaves any other, and any
+// that cannot be read.
+void TakeAwayPointFiles(const std::vector<WrittenPointFile>& written);
+
+} // namespace voidpin
