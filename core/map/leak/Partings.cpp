@@ -1,5 +1,6 @@
 #include "core/map/leak/FloodedSpace.h"
 
+#include "core/map/leak/Looks.h"
 #include "core/map/leak/MinCut.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ void FloodedSpace::measure() const {
 // leaves of empty ones, and never moves a wall.
 void FloodedSpace::keepEnclosedVolume() const {
     // Past the brushes' bounds a look meets no wall.
-    const Box worldBox = m_tree.bounds();
+    const Box& bounds = m_tree.bounds();
     // Just off the axes, so that no look runs along a wall's face.
     static const Vec3 kSides[6] = {{1, 0.0123, 0.0157},  {-1, -0.0131, 0.0119},
                                    {0.0141, 1, -0.0113}, {-0.0127, -1, -0.0149},
@@ -104,15 +105,8 @@ void FloodedSpace::keepEnclosedVolume() const {
             if (walled >= kLeastWalledSides || walled + (6 - looked) < kLeastWalledSides)
                 break;
             ++looked;
-            double t = 1e300;
-            for (int axis = 0; axis < 3; ++axis) {
-                if (side[axis] > 0)
-                    t = std::min(t, (worldBox.max[axis] - centre[axis]) / side[axis]);
-                else if (side[axis] < 0)
-                    t = std::min(t, (worldBox.min[axis] - centre[axis]) / side[axis]);
-            }
             bool wall = false;
-            m_tree.leavesAlong(centre, centre + side * std::max(0.0, t), [&](int at) {
+            m_tree.leavesAlong(centre, ExitOfBox(centre, side, bounds), [&](int at) {
                 wall = !empty(at);
                 return !wall;
             });
