@@ -282,6 +282,9 @@ int watchMap(const voidpin::MarkRequest& request) {
     // Long enough for the steps of an editor's save to come together, short enough to feel
     // at once.
     constexpr auto kStill = std::chrono::milliseconds(250);
+    // A stop asked for just before a wait, or while it runs where no signal ends it (Windows'
+    // Ctrl+C comes on a thread of its own), is taken within this.
+    constexpr auto kLongestWait = std::chrono::milliseconds(1000);
     stopWatchingOnRequest();
     const std::string folder = std::filesystem::path(request.mapPath).parent_path().string();
     voidpin::FolderChanges changes(folder.empty() ? "." : folder);
@@ -298,9 +301,9 @@ int watchMap(const voidpin::MarkRequest& request) {
         const auto wait =
             due ? std::chrono::duration_cast<std::chrono::milliseconds>(*due - Clock::now()) +
                       std::chrono::milliseconds(1)
-                : std::chrono::milliseconds(std::chrono::hours(24));
+                : kLongestWait;
         if (!due || wait.count() > 0) {
-            if (changes.wait(std::max(wait, std::chrono::milliseconds(0))))
+            if (changes.wait(std::clamp(wait, std::chrono::milliseconds(0), kLongestWait)))
                 schedule.seen(Clock::now(), voidpin::LookUpFile(request.mapPath));
             continue;
         }
