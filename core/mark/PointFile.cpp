@@ -4,6 +4,7 @@
 #include "core/files/FileAccess.h"
 #include "core/mark/TraceBeside.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -33,13 +34,16 @@ std::string pointsText(const std::vector<Vec3>& path, bool voidFirst, bool fixed
 
 // SDHLT's .pts: the path walked in steps of two units.
 std::string walkedText(const std::vector<Vec3>& path) {
+    // A segment of a map tens of thousands of units across is walked in longer steps.
     constexpr double kStep = 2;
+    constexpr double kMostSteps = 50'000;
     std::string text;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
         const Vec3 along = path[i + 1] - path[i];
         const double span = length(along);
-        for (double at = 0; at < span; at += kStep)
-            text += fixedPoint(path[i] + along * (at / span)) + "\n";
+        const double step = std::max(kStep, span / kMostSteps);
+        for (double n = 0; n * step < span; ++n)
+            text += fixedPoint(path[i] + along * (n * step / span)) + "\n";
     }
     if (!path.empty())
         text += fixedPoint(path.back()) + "\n";
@@ -108,7 +112,14 @@ std::string ShortPointText(const Vec3& p) {
 }
 
 std::vector<WrittenPointFile> WritePointFiles(const std::string& mapPath, Game game,
-                                              const std::vector<Vec3>& path) {
+                                              const std::vector<Vec3>& wholePath) {
+    // A point beyond any map's reach (an entity far off) is no place for an editor to draw.
+    std::vector<Vec3> path;
+    for (const Vec3& p : wholePath)
+        if (WithinReach(p))
+            path.push_back(p);
+    if (path.empty())
+        return {};
     const std::string stem(WithoutExtension(mapPath));
     std::vector<WrittenPointFile> files;
     switch (game) {

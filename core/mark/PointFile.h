@@ -27,7 +27,8 @@ std::string ShortPointText(const Vec3& point);
 // - Quake 2: <map>.pts, void first, as q2tools writes it;
 // - Quake 3: <map>.lin, void first, as q3map2 writes it.
 // Each is written whole to a new file beside it and renamed into place, over the
-// compiler's trace if there is one. Throws LeakMarkError "Cannot create file %s".
+// compiler's trace if there is one. Points beyond any map's reach are left out; nothing is
+// written when none is left. Throws LeakMarkError "Cannot create file %s".
 std::vector<WrittenPointFile> WritePointFiles(const std::string& mapPath, Game game,
                                               const std::vector<Vec3>& path);
 

@@ -57,6 +57,20 @@ TEST(PointFile, IsWrittenAsTheGamesCompilerWritesItsTrace) {
     EXPECT_EQ(folderListing(scratch.path()), "e1m1.lin\ne1m1.map\ne1m1.pts\n");
 }
 
+TEST(PointFile, LeavesOutWhatNoEditorReachesAndWalksLongWaysInLongerSteps) {
+    const ScratchFolder scratch;
+    const std::string map = scratch.write("e1m1.map", "{\n}\n");
+    // An entity at 1e30 outside a map a million units across.
+    const std::vector<Vec3> path{{1e30, 0, 0}, {0, 0, 0}, {-900000, 0, 0}, {-900000, 1, 0}};
+    const auto written = WritePointFiles(map, Game::HalfLife, path);
+    ASSERT_EQ(written.size(), 2u);
+    const LeakTrace walked = ReadLeakTrace(written[1].path);
+    EXPECT_EQ(walked.points.front(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(walked.points.back(), (Vec3{-900000, 1, 0}));
+    EXPECT_LE(walked.points.size(), 50'002u);
+    EXPECT_TRUE(WritePointFiles(map, Game::Quake, {{1e30, 0, 0}}).empty());
+}
+
 TEST(PointFile, IsTakenAwayOnlyWhileItIsWhatWasWritten) {
     const ScratchFolder scratch;
     const std::string map = scratch.write("e1m1.map", "{\n}\n");
