@@ -196,10 +196,16 @@ int locateHole(const voidpin::MarkRequest& request) {
     return 0;
 }
 
-void writeTrace(const std::string& path, const std::vector<voidpin::Vec3>& points) {
+// The path as --trace writes it: one point a line, as ericw-tools qbsp's .pts.
+std::string traceText(const std::vector<voidpin::Vec3>& points) {
     std::string text;
     for (const auto& p : points)
         text += voidpin::ShortPointText(p) + "\n";
+    return text;
+}
+
+void writeTrace(const std::string& path, const std::vector<voidpin::Vec3>& points) {
+    const std::string text = traceText(points);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         throw voidpin::LeakMarkError("Cannot create file " + path);
@@ -344,10 +350,7 @@ int watchMap(const voidpin::MarkRequest& request) {
                     written = voidpin::WritePointFiles(request.mapPath, checked->game, path);
                 } else {
                     writeTrace(request.tracePath, path);
-                    std::string text;
-                    for (const auto& p : path)
-                        text += voidpin::ShortPointText(p) + "\n";
-                    written = {{request.tracePath, text}};
+                    written = {{request.tracePath, traceText(path)}};
                 }
             }
         } catch (const voidpin::LeakMarkError& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace voidpin {
 // compilers' at 65536), nor does any editor: a coordinate beyond it is no place to mark or
 // search, though a compiler reads it, and an entity standing there leaks.
 inline constexpr double kFarthestCoordinate = 1e6;
+
+// No wall of a map is thicker than this: an opening through one is no deeper.
+inline constexpr double kThickestWall = 64;
 
 // A point or a direction in map units; x, y and z are the first, second and third
 // coordinate, z pointing up as in every Quake-family engine.
@@ -56,6 +60,22 @@ struct Plane {
 struct Box {
     Vec3 min;
     Vec3 max;
+};
+
+// A box grown round points as they come: empty until the first.
+struct BoxRound {
+    Box box;
+    bool any = false;
+    void add(const Vec3& p) {
+        if (!any) {
+            box.min = box.max = p;
+            any = true;
+        }
+        for (int axis = 0; axis < 3; ++axis) {
+            box.min[axis] = std::min(box.min[axis], p[axis]);
+            box.max[axis] = std::max(box.max[axis], p[axis]);
+        }
+    }
 };
 
 // A convex solid: the points behind every one of its planes.

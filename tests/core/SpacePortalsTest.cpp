@@ -30,19 +30,11 @@ std::string wedge() {
 }
 
 Box cornersOf(const SpacePortals& portals, int leaf) {
-    Box box;
-    bool any = false;
+    BoxRound round;
     for (const int p : portals.portalsOf(leaf))
-        for (const Vec3& corner : portals.portals()[static_cast<std::size_t>(p)].winding) {
-            if (!any)
-                box.min = box.max = corner;
-            any = true;
-            for (int axis = 0; axis < 3; ++axis) {
-                box.min[axis] = std::min(box.min[axis], corner[axis]);
-                box.max[axis] = std::max(box.max[axis], corner[axis]);
-            }
-        }
-    return box;
+        for (const Vec3& corner : portals.portals()[static_cast<std::size_t>(p)].winding)
+            round.add(corner);
+    return round.box;
 }
 
 TEST(SpacePortals, StillCloseInEveryLeafOnceTheLeavesAreCutFiner) {

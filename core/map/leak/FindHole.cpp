@@ -207,8 +207,8 @@ double widthAcross(const BrushIndex& brushes, const Vec3& p, int alongAxis) {
 // The inside look and the void look after it straddle one side of the opening: the void
 // may begin as the path leaves a door, or as it enters a hole in a ceiling. A designer wants
 // the marker in the opening itself, so the answer is the middle of the stretch of the path's
-// line, on both sides, that stays as narrow as the opening, across a wall at most this thick.
-constexpr double kThickestWall = 64;
+// line, on both sides, that stays as narrow as the opening, across a wall at most
+// kThickestWall thick.
 // A narrow stretch behind the void's edge is a window's depth through a thick wall, or an
 // alcove whose back wall is the missing brush: the same along the path. The answer moves
 // toward the stretch's middle by at most half a common wall's thickness, which stays in the

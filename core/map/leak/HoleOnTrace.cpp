@@ -17,8 +17,6 @@ constexpr double kMostTimesTheFirst = 4;
 // A hole more than this share of whose looks out reach the world's edge gives onto the void
 // round the map.
 constexpr double kMostlyOpen = 0.5;
-// No wall of a map is thicker than this: an opening through one is no deeper.
-constexpr double kThickestWall = 64;
 
 // How far the point lies outside the box, leaving out the distance along `ignoredAxis`.
 double distanceToBox(const Vec3& p, const Box& box, int ignoredAxis = -1) {

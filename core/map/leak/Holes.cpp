@@ -17,14 +17,19 @@ constexpr double kSameFacing = 0.999;
 // An opening whose area falls short of its bounds' by more than this share has brushes
 // standing in it.
 constexpr double kCutInto = 1e-3;
-// No wall of a map is thicker than this.
-constexpr double kThickestWall = 64;
 
 bool boxesMeet(const Box& a, const Box& b, double gap) {
     for (int axis = 0; axis < 3; ++axis)
         if (a.min[axis] > b.max[axis] + gap || b.min[axis] > a.max[axis] + gap)
             return false;
     return true;
+}
+
+// Across the opening toward the parting's void side: the plane's normal points into the leaf
+// in front of it.
+Vec3 towardVoid(const SpacePortals::Portal& cut, const Parting& parting) {
+    return parting.voidSide[static_cast<std::size_t>(cut.leaves[0])] ? cut.plane.normal
+                                                                     : cut.plane.normal * -1.0;
 }
 
 int findRoot(std::vector<int>& parent, int i) {
@@ -146,10 +151,9 @@ void FloodedSpace::moveToMouth(LeakHole& hole, int portal, const Parting& partin
     const double across = (hole.box.max[u] - hole.box.min[u]) * (hole.box.max[v] - hole.box.min[v]);
     if (hole.area >= across * (1 - kCutInto))
         return;
-    const auto& cut = m_portals.portals()[static_cast<std::size_t>(portal)];
-    // The plane's normal points into the leaf in front of it.
-    const bool voidInFront = parting.voidSide[static_cast<std::size_t>(cut.leaves[0])] != 0;
-    const double toVoid = (cut.plane.normal[axis] > 0) == voidInFront ? 1.0 : -1.0;
+    const double toVoid =
+        towardVoid(m_portals.portals()[static_cast<std::size_t>(portal)], parting)[axis] > 0 ? 1.0
+                                                                                             : -1.0;
     // Points just beyond the rim, along each of its four sides.
     constexpr int kAlongEachSide = 8;
     std::vector<Vec3> rim;
@@ -193,11 +197,7 @@ void FloodedSpace::moveToMouth(LeakHole& hole, int portal, const Parting& partin
 // box round the world with no wall in the way.
 double FloodedSpace::outwardLooksOpen(const LeakHole& hole, int portal,
                                       const Parting& parting) const {
-    const auto& cut = m_portals.portals()[static_cast<std::size_t>(portal)];
-    // The plane's normal points into the leaf in front of it.
-    const Vec3 out = parting.voidSide[static_cast<std::size_t>(cut.leaves[0])]
-                         ? cut.plane.normal
-                         : cut.plane.normal * -1.0;
+    const Vec3 out = towardVoid(m_portals.portals()[static_cast<std::size_t>(portal)], parting);
     const Box worldBox = m_tree.worldBox(m_rules.margin);
     const Vec3 from = hole.centre + out;
     int outward = 0, open = 0;

@@ -22,19 +22,15 @@ constexpr int kRefinements = 2;
 // leaf reaches through shows there, where the walls round it end.
 void neighbourChanges(const SpacePortals& portals, int leaf, Box& box,
                       std::vector<double> (&at)[3]) {
-    bool any = false;
+    BoxRound round;
     for (const int p : portals.portalsOf(leaf))
         for (const Vec3& corner : portals.portals()[static_cast<std::size_t>(p)].winding) {
-            if (!any) {
-                box.min = box.max = corner;
-                any = true;
-            }
-            for (int axis = 0; axis < 3; ++axis) {
-                box.min[axis] = std::min(box.min[axis], corner[axis]);
-                box.max[axis] = std::max(box.max[axis], corner[axis]);
+            round.add(corner);
+            for (int axis = 0; axis < 3; ++axis)
                 at[axis].push_back(std::round(corner[axis]));
-            }
         }
+    if (round.any)
+        box = round.box;
 }
 
 } // namespace

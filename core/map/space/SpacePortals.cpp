@@ -50,22 +50,12 @@ void SpacePortals::refine(const SpaceTree& tree, const std::vector<int>& leaves)
     for (const int leaf : leaves) {
         // The leaf's own portals bound it: its new cuts stay within their corners, even where
         // a face of it too small to keep left no portal to clip them by.
-        Box bounds;
-        bool any = false;
-        for (const int p : m_byLeaf[static_cast<std::size_t>(leaf)]) {
-            if (!joins(p, leaf))
-                continue;
-            for (const Vec3& corner : m_portals[static_cast<std::size_t>(p)].winding) {
-                if (!any)
-                    bounds.min = bounds.max = corner;
-                any = true;
-                for (int axis = 0; axis < 3; ++axis) {
-                    bounds.min[axis] = std::min(bounds.min[axis], corner[axis]);
-                    bounds.max[axis] = std::max(bounds.max[axis], corner[axis]);
-                }
-            }
-        }
-        cutDown(tree, leaf, any ? &bounds : nullptr);
+        BoxRound bounds;
+        for (const int p : m_byLeaf[static_cast<std::size_t>(leaf)])
+            if (joins(p, leaf))
+                for (const Vec3& corner : m_portals[static_cast<std::size_t>(p)].winding)
+                    bounds.add(corner);
+        cutDown(tree, leaf, bounds.any ? &bounds.box : nullptr);
     }
     for (std::size_t node = 0; node < m_byLeaf.size(); ++node)
         dropStale(m_byLeaf[node], static_cast<int>(node));

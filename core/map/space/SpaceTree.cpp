@@ -32,20 +32,11 @@ struct Piece {
 };
 
 Box boundsOf(const std::vector<Side>& sides) {
-    Box box;
-    bool any = false;
+    BoxRound round;
     for (const Side& side : sides)
-        for (const Vec3& p : side.winding) {
-            if (!any) {
-                box.min = box.max = p;
-                any = true;
-            }
-            for (int axis = 0; axis < 3; ++axis) {
-                box.min[axis] = std::min(box.min[axis], p[axis]);
-                box.max[axis] = std::max(box.max[axis], p[axis]);
-            }
-        }
-    return box;
+        for (const Vec3& p : side.winding)
+            round.add(p);
+    return round.box;
 }
 
 double volumeOf(const Piece& piece, const PlaneSet& planes) {

@@ -216,16 +216,10 @@ Vec3 WindingCentre(const Winding& winding) {
 }
 
 Box WindingBounds(const Winding& winding) {
-    Box box;
-    if (winding.empty())
-        return box;
-    box.min = box.max = winding[0];
+    BoxRound round;
     for (const Vec3& p : winding)
-        for (int axis = 0; axis < 3; ++axis) {
-            box.min[axis] = std::min(box.min[axis], p[axis]);
-            box.max[axis] = std::max(box.max[axis], p[axis]);
-        }
-    return box;
+        round.add(p);
+    return round.box;
 }
 
 bool WindingIsTiny(const Winding& winding) {
