@@ -134,14 +134,10 @@ int markHoles(const voidpin::MarkRequest& request) {
     mark.point = points.front();
     mark.morePoints.assign(points.begin() + 1, points.end());
     const voidpin::MarkReport report = voidpin::Mark(mark);
-    // Entities outside are leaks, not holes, as the window says.
-    const bool anyOutside =
-        std::any_of(places.marked.begin(), places.marked.end(),
-                    [](const voidpin::LeakPlace& place) { return place.outside; });
     std::string text = points.size() == 1 ? successLine(report.markersRemoved)
                                           : std::to_string(points.size()) +
-                                                (anyOutside ? " leaks have been marked"
-                                                            : " holes have been marked");
+                                                (places.anyOutside() ? " leaks have been marked"
+                                                                     : " holes have been marked");
     if (points.size() > 1 && report.markersRemoved > 0)
         text +=
             successLine(report.markersRemoved).substr(std::string("Leak has been marked").size());

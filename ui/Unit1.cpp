@@ -9,7 +9,6 @@
 
 #include "core/error/LeakMarkError.h"
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -196,10 +195,9 @@ void TForm1::markHolesOfMap(const std::string& map) {
             "Information", BoxIcon::NoIcon);
         return;
     }
-    const bool anyOutside = std::any_of(marked.begin(), marked.end(),
-                                        [](const LeakPlace& place) { return place.outside; });
-    std::string text = std::to_string(marked.size()) +
-                       (anyOutside ? " leaks have been marked, at" : " holes have been marked, at");
+    std::string text =
+        std::to_string(marked.size()) +
+        (places.anyOutside() ? " leaks have been marked, at" : " holes have been marked, at");
     for (std::size_t i = 0; i < marked.size(); ++i)
         text += std::string(i == 0                   ? " ("
                             : i + 1 == marked.size() ? " and ("

@@ -74,6 +74,13 @@ void RefuseWhereNothingCloses(const LeakCheck& check);
 struct PlacesToMark {
     std::vector<LeakPlace> marked;
     std::vector<std::string> farOff;
+    // Marks that include an entity outside are counted as leaks, not holes.
+    bool anyOutside() const {
+        for (const LeakPlace& place : marked)
+            if (place.outside)
+                return true;
+        return false;
+    }
 };
 PlacesToMark PlacesToMarkOf(const LeakCheck& check);
 
