@@ -3,15 +3,15 @@
 #include "cli/HugePageHeap.h"
 #include "core/error/LeakMarkError.h"
 #include "core/files/FileFacts.h"
-#include "core/files/FolderChanges.h"
 #include "core/mark/CheckMap.h"
 #include "core/mark/LocateHole.h"
 #include "core/mark/MarkLeak.h"
 #include "core/mark/PointFile.h"
 #include "core/mark/TraceBeside.h"
-#include "core/watch/CheckSchedule.h"
+#include "core/watch/MapWatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -193,23 +193,6 @@ int locateHole(const voidpin::MarkRequest& request) {
 }
 
 // The path as --trace writes it: one point a line, as ericw-tools qbsp's .pts.
-std::string traceText(const std::vector<voidpin::Vec3>& points) {
-    std::string text;
-    for (const auto& p : points)
-        text += voidpin::ShortPointText(p) + "\n";
-    return text;
-}
-
-void writeTrace(const std::string& path, const std::vector<voidpin::Vec3>& points) {
-    const std::string text = traceText(points);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        throw voidpin::LeakMarkError("Cannot create file " + path);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written)
-        throw voidpin::LeakMarkError("Stream write error");
-}
-
 // What --check prints for a map: the verdict, then a line per entity outside and per hole;
 // and what it says beside that on standard error.
 std::string checkText(const voidpin::LeakCheck& check) {
@@ -245,20 +228,23 @@ int checkMap(const voidpin::MarkRequest& request) {
     print(checkText(check));
     sayBeside(checked);
     if (!request.tracePath.empty() && !check.path.empty())
-        writeTrace(request.tracePath, check.path);
+        voidpin::WriteTrace(request.tracePath, check.path);
     return check.leaks ? voidpin::kMapLeaksStatus : 0;
 }
 
-volatile std::sig_atomic_t g_stopWatching = 0;
+// The watch that Ctrl+C or a termination request ends.
+std::atomic<voidpin::MapWatch*> g_watch{nullptr};
 
 #ifdef _WIN32
 BOOL WINAPI stopOnControl(DWORD) {
-    g_stopWatching = 1;
+    if (voidpin::MapWatch* watch = g_watch.load())
+        watch->stop();
     return TRUE;
 }
 #else
 extern "C" void stopOnSignal(int) {
-    g_stopWatching = 1;
+    if (voidpin::MapWatch* watch = g_watch.load())
+        watch->stop();
 }
 #endif
 
@@ -270,7 +256,7 @@ void stopWatchingOnRequest() {
     struct sigaction stop {};
     stop.sa_handler = stopOnSignal;
     sigemptyset(&stop.sa_mask);
-    stop.sa_flags = 0; // no restart: a signal ends the wait for the folder at once
+    stop.sa_flags = 0;
     ::sigaction(SIGINT, &stop, nullptr);
     ::sigaction(SIGTERM, &stop, nullptr);
 #endif
@@ -280,79 +266,31 @@ void stopWatchingOnRequest() {
 // it; on a leak its path written beside the map as the compiler's point file (or to --trace),
 // taken away again once the map is sealed.
 int watchMap(const voidpin::MarkRequest& request) {
-    using Clock = voidpin::CheckSchedule::Clock;
-    // Long enough for the steps of an editor's save to come together, short enough to feel
-    // at once.
-    constexpr auto kStill = std::chrono::milliseconds(250);
-    // A stop asked for just before a wait, or while it runs where no signal ends it (Windows'
-    // Ctrl+C comes on a thread of its own), is taken within this.
-    constexpr auto kLongestWait = std::chrono::milliseconds(1000);
+    voidpin::MapWatch watch(voidpin::WatchSettings{request.mapPath, request.game,
+                                                   request.shaderFolder, request.tracePath});
+    g_watch.store(&watch);
     stopWatchingOnRequest();
-    const std::string folder = std::filesystem::path(request.mapPath).parent_path().string();
-    voidpin::FolderChanges changes(folder.empty() ? "." : folder);
-    voidpin::CheckSchedule schedule(kStill);
-    std::vector<voidpin::WrittenPointFile> written;
-    const auto takeAway = [&] {
-        voidpin::TakeAwayPointFiles(written);
-        written.clear();
-    };
-    bool saidMissing = false;
-    schedule.seen(Clock::now(), voidpin::LookUpFile(request.mapPath));
-    while (!g_stopWatching) {
-        const auto due = schedule.due();
-        const auto wait =
-            due ? std::chrono::duration_cast<std::chrono::milliseconds>(*due - Clock::now()) +
-                      std::chrono::milliseconds(1)
-                : kLongestWait;
-        if (!due || wait.count() > 0) {
-            if (changes.wait(std::clamp(wait, std::chrono::milliseconds(0), kLongestWait)))
-                schedule.seen(Clock::now(), voidpin::LookUpFile(request.mapPath));
-            continue;
+    watch.run([&](const voidpin::WatchNews& news) {
+        using Kind = voidpin::WatchNews::Kind;
+        switch (news.kind) {
+        case Kind::Checking:
+            return;
+        case Kind::Missing:
+            std::fprintf(stderr, "voidpin-mark: %s is not there: watching for it\n",
+                         request.mapPath.c_str());
+            return;
+        case Kind::Failed:
+            std::fprintf(stderr, "voidpin-mark: %s\n", news.failure.c_str());
+            return;
+        case Kind::Checked:
+            print(checkText(news.checked->check));
+            sayBeside(*news.checked);
+            if (!news.failure.empty())
+                std::fprintf(stderr, "voidpin-mark: %s\n", news.failure.c_str());
+            return;
         }
-        schedule.begin();
-        const auto before = voidpin::LookUpFile(request.mapPath);
-        if (!before || !before->regularFile) {
-            if (schedule.end(Clock::now(), voidpin::LookUpFile(request.mapPath)) && !saidMissing) {
-                std::fprintf(stderr, "voidpin-mark: %s is not there: watching for it\n",
-                             request.mapPath.c_str());
-                saidMissing = true;
-                takeAway();
-            }
-            continue;
-        }
-        saidMissing = false;
-        std::optional<voidpin::MapCheck> checked;
-        std::string failure;
-        try {
-            checked = voidpin::CheckMap(request.mapPath, request.game, std::nullopt,
-                                        request.shaderFolder);
-        } catch (const voidpin::LeakMarkError& error) {
-            failure = error.what();
-        }
-        // A save during the check, or caught half-written: the next check answers.
-        if (!schedule.end(Clock::now(), voidpin::LookUpFile(request.mapPath)))
-            continue;
-        if (!checked) {
-            std::fprintf(stderr, "voidpin-mark: %s\n", failure.c_str());
-            continue;
-        }
-        print(checkText(checked->check));
-        sayBeside(*checked);
-        const std::vector<voidpin::Vec3>& path = checked->check.path;
-        try {
-            takeAway();
-            if (checked->check.leaks && !path.empty()) {
-                if (request.tracePath.empty()) {
-                    written = voidpin::WritePointFiles(request.mapPath, checked->game, path);
-                } else {
-                    writeTrace(request.tracePath, path);
-                    written = {{request.tracePath, traceText(path)}};
-                }
-            }
-        } catch (const voidpin::LeakMarkError& error) {
-            std::fprintf(stderr, "voidpin-mark: %s\n", error.what());
-        }
-    }
+    });
+    g_watch.store(nullptr);
     return 0;
 }
 

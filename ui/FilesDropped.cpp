@@ -45,6 +45,7 @@ void TForm1::FilesDropped(const std::vector<std::string>& Files) {
     if (leak != nullptr || LeakFileName != leakBefore) {
         setCaption(PointFileLabel, displayName(LeakFileName, separator));
     }
+    watchChosenMap();
 }
 
 } // namespace voidpin

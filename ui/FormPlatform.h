@@ -3,6 +3,7 @@
 #include "ui/Controls.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace voidpin {
@@ -71,6 +72,11 @@ public:
     // system will not do it; the window then follows the pointer through moveWindow.
     virtual bool startSystemMove() = 0;
     virtual void moveWindow(ScreenPoint topLeft) = 0;
+
+    // Called from any thread: runs `work` soon on the window's thread, between its events
+    // (inside a box or a dialog too). It may come to run once the window is gone: the work
+    // itself makes sure that what it touches still exists.
+    virtual void runOnWindowThread(std::function<void()> work) = 0;
 
     // The folder separator of this system's paths, and the path of the running program.
     virtual char pathSeparator() const = 0;

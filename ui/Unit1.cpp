@@ -1,17 +1,21 @@
 #include "ui/Unit1.h"
 
+#include "core/files/FileFacts.h"
 #include "core/mark/CheckMap.h"
 #include "core/mark/LocateHole.h"
 #include "core/mark/MarkLeak.h"
 #include "core/mark/TraceBeside.h"
 #include "ui/Layout.h"
+#include "ui/WatchLine.h"
 #include "ui/WindowText.h"
 
 #include "core/error/LeakMarkError.h"
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace voidpin {
 
@@ -77,6 +81,68 @@ TForm1::TForm1(FormPlatform& platform)
     FormCreate(nullptr);
 }
 
+TForm1::~TForm1() {
+    // Asked to stop together, so that closing waits for the longest check only.
+    if (m_watch)
+        m_watch->stopSoon();
+    for (const auto& watch : m_stoppingWatches)
+        watch->stopSoon();
+    m_watch.reset();
+    m_stoppingWatches.clear();
+}
+
+// A new map is watched from now on: the line says it is being checked until the first answer
+// comes. Without a map the line says what it says when the window opens.
+void TForm1::watchChosenMap() {
+    if (MapFileName == m_watchedMap)
+        return;
+    m_watchedMap = MapFileName;
+    if (m_watch) {
+        m_watch->stopSoon();
+        m_stoppingWatches.push_back(std::move(m_watch));
+    }
+    std::erase_if(m_stoppingWatches, [](const auto& watch) { return watch->stopped(); });
+    if (MapFileName.empty()) {
+        setCaption(Label4, Label4.Layout->Text);
+        setFontColor(Label4, kGrey);
+        return;
+    }
+    const WatchLine checking =
+        WatchLineOf(WatchNews{}, displayName(MapFileName, m_platform.pathSeparator()), MapFileName);
+    setCaption(Label4, checking.text);
+    setFontColor(Label4, checking.color);
+    WatchSettings settings;
+    settings.mapPath = MapFileName;
+    m_watch = std::make_unique<BackgroundWatch>(
+        std::move(settings), [&platform = m_platform, alive = std::weak_ptr(m_alive)] {
+            platform.runOnWindowThread([alive] {
+                if (const auto form = alive.lock())
+                    (*form)->WatchNewsArrived();
+            });
+        });
+}
+
+// A marker is no save: the watch keeps a compiler's trace that answered for the map as saved.
+void TForm1::tellWatchOfMark(const std::string& map, const std::optional<FileFacts>& before) {
+    if (!m_watch || map != m_watchedMap || !before)
+        return;
+    if (const std::optional<FileFacts> after = LookUpFile(map))
+        m_watch->markedMap(*before, *after);
+}
+
+void TForm1::WatchNewsArrived() {
+    std::erase_if(m_stoppingWatches, [](const auto& watch) { return watch->stopped(); });
+    if (!m_watch)
+        return;
+    const std::optional<WatchNews> news = m_watch->takeNews();
+    if (!news)
+        return;
+    const WatchLine line =
+        WatchLineOf(*news, displayName(m_watchedMap, m_platform.pathSeparator()), m_watchedMap);
+    setCaption(Label4, line.text);
+    setFontColor(Label4, line.color);
+}
+
 Control& TForm1::controlNamed(const char* name) {
     for (Control& control : m_controls) {
         if (std::strcmp(control.Layout->Name, name) == 0) {
@@ -100,8 +166,10 @@ void TForm1::Label3Click(Control* /*Sender*/) {
         return;
     }
     PointAndSize used;
+    const std::optional<FileFacts> before = LookUpFile(files->map);
     MarkLeak(files->leak, files->map, texture.Text, EntityClass.Text, entityname.Text, xxzzyy.Text,
              &used);
+    tellWatchOfMark(files->map, before);
     keepMarked(used);
     m_platform.showMessageBox("Leak has been marked", "Information", BoxIcon::NoIcon);
 }
@@ -130,7 +198,9 @@ void TForm1::Label13Click(Control* /*Sender*/) {
         request.entityClass = EntityClass.Text;
         request.entityName = entityname.Text;
         request.sizeText = xxzzyy.Text;
+        const std::optional<FileFacts> before = LookUpFile(files->map);
         report = Mark(request);
+        tellWatchOfMark(files->map, before);
     }
     keepMarked(report.used);
     m_platform.showMessageBox(place.outside ? "Leak has been marked: " + OutsideText(*place.outside)
@@ -170,7 +240,9 @@ void TForm1::markHolesOfMap(const std::string& map) {
             request.entityClass = EntityClass.Text;
             request.entityName = entityname.Text;
             request.sizeText = xxzzyy.Text;
+            const std::optional<FileFacts> before = LookUpFile(map);
             report = Mark(request);
+            tellWatchOfMark(map, before);
         }
     }
     if (places.marked.empty()) {
@@ -246,6 +318,7 @@ void TForm1::Label6Click(Control* /*Sender*/) {
     MapFileName = m_platform.openFileName("Please select MapFile", "MapFiles (*.map)", "*.map");
     setCaption(PointFileLabel, displayName(LeakFileName, m_platform.pathSeparator()));
     setCaption(MapFileLabel, displayName(MapFileName, m_platform.pathSeparator()));
+    watchChosenMap();
 }
 
 void TForm1::Label7Click(Control* /*Sender*/) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/mark/LeakPoint.h"
+#include "core/watch/BackgroundWatch.h"
 #include "ui/Controls.h"
 #include "ui/FormPlatform.h"
 
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,8 @@ class TForm1 {
 
 public:
     explicit TForm1(FormPlatform& platform);
+    // Ends the watch of the map, waiting for the check under way.
+    ~TForm1();
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
@@ -98,6 +102,10 @@ public:
     // leak file, maps the map file, anything else is ignored.
     void FilesDropped(const std::vector<std::string>& Files);
 
+    // The watch of the chosen map has news: the information line says where the map stands.
+    // Runs on the window's thread, asked for by the watch's.
+    void WatchNewsArrived();
+
     // Pointer feedback of the text buttons and arming of the title drag.
     void Shape9MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
     void Shape8MouseMove(Control* Sender, ShiftState Shift, int X, int Y);
@@ -144,6 +152,9 @@ private:
     void keepMarked(const PointAndSize& used);
     std::optional<ChosenFiles> filesToMark();
 
+    void watchChosenMap();
+    void tellWatchOfMark(const std::string& map, const std::optional<FileFacts>& before);
+
     bool dragZoneIsCaption();
     void deliverMove(Control* receiver, int x, int y);
     void deliverDown(Control* receiver, MouseButton button, int x, int y);
@@ -168,6 +179,15 @@ private:
     // A drag of the window that the system left to us: the pointer's offset from the corner.
     bool m_movingWindow = false;
     ScreenPoint m_grabOffset;
+
+    // The chosen map is checked at once and after every save, on a thread of its own. A watch
+    // replaced by another is asked to stop and waits here until its check is over, so that
+    // choosing a map never waits for the last one's check.
+    std::string m_watchedMap;
+    std::unique_ptr<BackgroundWatch> m_watch;
+    std::vector<std::unique_ptr<BackgroundWatch>> m_stoppingWatches;
+    // Whether the window still exists when work it asked its thread for comes to run.
+    std::shared_ptr<TForm1*> m_alive = std::make_shared<TForm1*>(this);
 };
 
 } // namespace voidpin

@@ -18,11 +18,19 @@ public:
     FolderChanges& operator=(const FolderChanges&) = delete;
 
     // Waits up to `timeout` for a change; true when there was one. A signal that arrives
-    // meanwhile ends the wait early, with false.
+    // meanwhile, or a wake, ends the wait early, with false.
     bool wait(std::chrono::milliseconds timeout);
+
+    // Ends the wait under way, or the next one if none is, at once. Safe from any thread,
+    // and on POSIX from a signal handler.
+    void wake();
 
 private:
     std::intptr_t m_handle;
+    // What a wake sets and the wait looks at beside the folder: a pipe's two ends on POSIX,
+    // an event (twice) on Windows.
+    std::intptr_t m_wakeSet;
+    std::intptr_t m_wakeSeen;
 };
 
 } // namespace voidpin

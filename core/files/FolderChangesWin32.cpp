@@ -15,21 +15,36 @@ FolderChanges::FolderChanges(const std::string& folder) {
         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE);
     if (notice == INVALID_HANDLE_VALUE)
         throw LeakMarkError("Cannot watch folder " + folder);
+    // Auto-reset: a wait that sees the wake clears it.
+    const HANDLE wakeEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (wakeEvent == nullptr) {
+        FindCloseChangeNotification(notice);
+        throw LeakMarkError("Cannot watch folder " + folder);
+    }
     m_handle = reinterpret_cast<std::intptr_t>(notice);
+    m_wakeSet = reinterpret_cast<std::intptr_t>(wakeEvent);
+    m_wakeSeen = m_wakeSet;
 }
 
 FolderChanges::~FolderChanges() {
     FindCloseChangeNotification(reinterpret_cast<HANDLE>(m_handle));
+    CloseHandle(reinterpret_cast<HANDLE>(m_wakeSet));
 }
 
 bool FolderChanges::wait(std::chrono::milliseconds timeout) {
-    const HANDLE notice = reinterpret_cast<HANDLE>(m_handle);
+    const HANDLE waitedFor[2] = {reinterpret_cast<HANDLE>(m_handle),
+                                 reinterpret_cast<HANDLE>(m_wakeSeen)};
     const auto longest = std::chrono::milliseconds(INFINITE - 1);
-    if (WaitForSingleObject(notice, static_cast<DWORD>(std::min(timeout, longest).count())) !=
+    if (WaitForMultipleObjects(2, waitedFor, FALSE,
+                               static_cast<DWORD>(std::min(timeout, longest).count())) !=
         WAIT_OBJECT_0)
         return false;
-    FindNextChangeNotification(notice); // the next wait waits for the next change
+    FindNextChangeNotification(waitedFor[0]); // the next wait waits for the next change
     return true;
+}
+
+void FolderChanges::wake() {
+    SetEvent(reinterpret_cast<HANDLE>(m_wakeSet));
 }
 
 } // namespace voidpin

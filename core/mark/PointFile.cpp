@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace voidpin {
 namespace {
@@ -111,8 +112,27 @@ std::string ShortPointText(const Vec3& p) {
     return text;
 }
 
-std::vector<WrittenPointFile> WritePointFiles(const std::string& mapPath, Game game,
-                                              const std::vector<Vec3>& wholePath) {
+WrittenPointFile TraceOf(const std::string& path, const std::vector<Vec3>& points) {
+    std::string text;
+    for (const Vec3& point : points)
+        text += ShortPointText(point) + "\n";
+    return {path, std::move(text)};
+}
+
+WrittenPointFile WriteTrace(const std::string& path, const std::vector<Vec3>& points) {
+    WrittenPointFile trace = TraceOf(path, points);
+    const std::string& text = trace.text;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        throw LeakMarkError("Cannot create file " + path);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) != 0 || !written)
+        throw LeakMarkError("Stream write error");
+    return trace;
+}
+
+std::vector<WrittenPointFile> PointFilesOf(const std::string& mapPath, Game game,
+                                           const std::vector<Vec3>& wholePath) {
     // A point beyond any map's reach (an entity far off) is no place for an editor to draw.
     std::vector<Vec3> path;
     for (const Vec3& p : wholePath)
@@ -137,9 +157,23 @@ std::vector<WrittenPointFile> WritePointFiles(const std::string& mapPath, Game g
         files.push_back({stem + ".lin", pointsText(path, true, true)});
         break;
     }
+    return files;
+}
+
+void WritePointFile(const WrittenPointFile& file) {
+    writeWhole(file.path, file.text);
+}
+
+std::vector<WrittenPointFile> WritePointFiles(const std::string& mapPath, Game game,
+                                              const std::vector<Vec3>& path) {
+    std::vector<WrittenPointFile> files = PointFilesOf(mapPath, game, path);
     for (const WrittenPointFile& file : files)
         writeWhole(file.path, file.text);
     return files;
+}
+
+bool StillHolds(const WrittenPointFile& file) {
+    return holds(file.path, file.text);
 }
 
 void TakeAwayPointFiles(const std::vector<WrittenPointFile>& written) {

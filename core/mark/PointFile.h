@@ -13,6 +13,7 @@ namespace voidpin {
 struct WrittenPointFile {
     std::string path;
     std::string text;
+    friend bool operator==(const WrittenPointFile&, const WrittenPointFile&) = default;
 };
 
 // A point as ericw-tools qbsp writes it: up to three decimals, trailing zeros dropped.
@@ -31,6 +32,20 @@ std::string ShortPointText(const Vec3& point);
 // written when none is left. Throws LeakMarkError "Cannot create file %s".
 std::vector<WrittenPointFile> WritePointFiles(const std::string& mapPath, Game game,
                                               const std::vector<Vec3>& path);
+// The same files and their texts, not written.
+std::vector<WrittenPointFile> PointFilesOf(const std::string& mapPath, Game game,
+                                           const std::vector<Vec3>& path);
+// Writes one whole, as WritePointFiles writes each.
+void WritePointFile(const WrittenPointFile& file);
+// The file is still there and holds every byte that was written, and no more.
+bool StillHolds(const WrittenPointFile& file);
+
+// The leak's path written to a file the user named (`--trace FILE`), a point a line as
+// ericw-tools qbsp writes its trace, entity first. Throws LeakMarkError "Cannot create file
+// %s" or "Stream write error".
+WrittenPointFile WriteTrace(const std::string& path, const std::vector<Vec3>& points);
+// The same file and its text, not written.
+WrittenPointFile TraceOf(const std::string& path, const std::vector<Vec3>& points);
 
 // Takes away each of these files that is still what was written; leaves any other, and any
 // that cannot be read.

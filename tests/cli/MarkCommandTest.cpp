@@ -197,7 +197,7 @@ const std::string kWindow = VOIDPIN_WINDOW_PATH;
 #endif
 #endif
 
-const std::string& programNamed(const std::string& name) {
+const std::string& programNamed([[maybe_unused]] const std::string& name) {
 #ifdef VOIDPIN_WINDOW_PATH
     if (name == "voidpin")
         return kWindow;

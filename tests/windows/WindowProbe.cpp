@@ -3,9 +3,10 @@
 //
 //   window-probe box TITLE
 //       the message box of that title: its owner's title, its text, whether it shows an icon
-//   window-probe label TITLE LEFT TOP WIDTH HEIGHT RRGGBB TEXT
+//   window-probe label TITLE LEFT TOP WIDTH HEIGHT RRGGBB TEXT [centred]
 //       exit 0 when that rectangle of the window's client area shows TEXT as a label does:
-//       Tahoma 11 px in colour RRGGBB on black, from the top-left corner, cut at the edges
+//       Tahoma 11 px in colour RRGGBB on black, from the top-left corner (or centred across
+//       it), cut at the edges
 #include <windows.h>
 
 #include <cstdio>
@@ -104,7 +105,9 @@ int compareLabel(char** argv) {
     FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area, DT_SINGLELINE | DT_TOP);
+    const bool centred = argv[9] != nullptr && std::string(argv[9]) == "centred";
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_SINGLELINE | DT_TOP | (centred ? DT_CENTER : DT_LEFT));
     const std::vector<DWORD> expected = pixelsOf(dc, 0, 0, width, height);
     SelectObject(dc, oldFont);
     SelectObject(dc, oldBitmap);
@@ -128,10 +131,10 @@ int compareLabel(char** argv) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "box")
         return describeBox(argv[2]);
-    if (argc == 9 && std::string(argv[1]) == "label")
+    if ((argc == 9 || argc == 10) && std::string(argv[1]) == "label")
         return compareLabel(argv);
     std::fputs("usage: window-probe box TITLE\n"
-               "       window-probe label TITLE LEFT TOP WIDTH HEIGHT RRGGBB TEXT\n",
+               "       window-probe label TITLE LEFT TOP WIDTH HEIGHT RRGGBB TEXT [centred]\n",
                stderr);
     return 2;
 }

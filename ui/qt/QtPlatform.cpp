@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <utility>
+
 namespace voidpin {
 
 namespace {
@@ -129,6 +131,12 @@ bool QtPlatform::startSystemMove() {
 
 void QtPlatform::moveWindow(ScreenPoint topLeft) {
     m_window->move(topLeft.x, topLeft.y);
+}
+
+// Queued on the application, which outlives every window: a window's own queue would be
+// gone with it while the watch's thread may still ask.
+void QtPlatform::runOnWindowThread(std::function<void()> work) {
+    QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
 }
 
 std::string QtPlatform::executablePath() const {

@@ -35,6 +35,7 @@ public:
     std::int32_t defaultHitTest(const HitTestMessage& message) const override;
     bool startSystemMove() override;
     void moveWindow(ScreenPoint topLeft) override;
+    void runOnWindowThread(std::function<void()> work) override;
     char pathSeparator() const override { return '/'; }
     std::string executablePath() const override;
 

@@ -152,6 +152,9 @@ LRESULT FormWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         activated(wParam);
         return 0;
+    case Win32Platform::kWorkWaiting:
+        m_platform.runWaitingWork();
+        return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;

@@ -5,6 +5,8 @@
 
 #include <shellapi.h>
 
+#include <utility>
+
 namespace voidpin {
 
 void Win32Platform::showMessageBox(const std::string& text, const std::string& caption,
@@ -55,6 +57,29 @@ void Win32Platform::endWait() {
     while (PeekMessageA(&message, nullptr, WM_DROPFILES, WM_DROPFILES, PM_REMOVE))
         DragFinish(reinterpret_cast<HDROP>(message.wParam));
     SetCursor(m_cursorBeforeWait);
+}
+
+void Win32Platform::runOnWindowThread(std::function<void()> work) {
+    {
+        const std::lock_guard<std::mutex> hold(m_workLock);
+        m_work.push_back(std::move(work));
+    }
+    // Once the window is gone the message goes nowhere and the work never runs.
+    PostMessageA(m_window, kWorkWaiting, 0, 0);
+}
+
+void Win32Platform::runWaitingWork() {
+    for (;;) {
+        std::function<void()> work;
+        {
+            const std::lock_guard<std::mutex> hold(m_workLock);
+            if (m_work.empty())
+                return;
+            work = std::move(m_work.front());
+            m_work.pop_front();
+        }
+        work();
+    }
 }
 
 void Win32Platform::closeWindow() {

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <deque>
+#include <functional>
+#include <mutex>
+
 namespace voidpin {
 
 // The window's system services over plain Win32: message boxes and file dialogs owned by the
@@ -28,12 +32,18 @@ public:
     std::int32_t defaultHitTest(const HitTestMessage& message) const override;
     bool startSystemMove() override;
     void moveWindow(ScreenPoint topLeft) override;
+    void runOnWindowThread(std::function<void()> work) override;
+    // The message that tells the window's thread that work waits; it then runs it all.
+    static constexpr UINT kWorkWaiting = WM_APP + 1;
+    void runWaitingWork();
     char pathSeparator() const override { return '\\'; }
     std::string executablePath() const override;
 
 private:
     HWND m_window = nullptr;
     HCURSOR m_cursorBeforeWait = nullptr;
+    std::mutex m_workLock;
+    std::deque<std::function<void()>> m_work;
 };
 
 } // namespace voidpin

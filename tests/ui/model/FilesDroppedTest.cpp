@@ -194,7 +194,10 @@ TEST(FilesDropped, ChangeNothingButThePathsAndLabels) {
     EXPECT_TRUE(h.fake.boxes.empty());
     EXPECT_TRUE(h.fake.dialogs.empty());
     EXPECT_TRUE(h.fake.questions.empty());
-    EXPECT_EQ(h.fake.repaints, (std::vector<std::string>{"MapFileLabel", "PointFileLabel"}));
+    // The information line: the map is being checked.
+    EXPECT_EQ(h.fake.repaints,
+              (std::vector<std::string>{"MapFileLabel", "PointFileLabel", "Label4"}));
+    EXPECT_EQ(h.form.Label4.Text, "Checking e1m1.map");
     EXPECT_EQ(h.form.Label3.FontColor, kWhite);
     // Once both are chosen, "Mark Leak" lights as after "Select Files".
     h.move(141, 156);

@@ -3,8 +3,11 @@
 #include "ui/FormPlatform.h"
 #include "ui/Unit1.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,12 @@ public:
     char separator = '/';
     std::string executable = "/usr/local/bin/voidpin";
 
+private:
+    std::mutex m_workLock;
+    std::condition_variable m_workCame;
+    std::deque<std::function<void()>> m_work;
+
+public:
     void showMessageBox(const std::string& text, const std::string& caption,
                         BoxIcon icon) override {
         boxes.push_back({text, caption, icon, waitsBegun > waitsEnded});
@@ -96,6 +105,26 @@ public:
     void moveWindow(ScreenPoint topLeft) override {
         moves.push_back(topLeft);
         window = topLeft;
+    }
+    void runOnWindowThread(std::function<void()> work) override {
+        const std::lock_guard<std::mutex> hold(m_workLock);
+        m_work.push_back(std::move(work));
+        m_workCame.notify_all();
+    }
+    // Runs the work asked of the window's thread as it comes, as the window's thread would,
+    // until `done` holds; false when it has not after a minute, which no loaded machine needs.
+    bool runWindowWorkUntil(const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done()) {
+            std::unique_lock<std::mutex> hold(m_workLock);
+            if (!m_workCame.wait_until(hold, giveUp, [&] { return !m_work.empty(); }))
+                return false;
+            std::function<void()> work = std::move(m_work.front());
+            m_work.pop_front();
+            hold.unlock();
+            work();
+        }
+        return true;
     }
     char pathSeparator() const override { return separator; }
     std::string executablePath() const override { return executable; }

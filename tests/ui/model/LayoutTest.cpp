@@ -56,7 +56,9 @@ TEST(Layout, TheWindowAndItsOutlineGrowByTheNewRow) {
     EXPECT_EQ(kFormHeight, 220);
     EXPECT_EQ(describe(row("Shape8").Bounds), "0,0 199x220");
     EXPECT_EQ(describe(row("Shape9").Bounds), "-1,-1 199x220");
-    EXPECT_EQ(describe(row("Label4").Bounds), "35,195 113x13");
+    // The information line, centred across the window: room for where the map stands.
+    EXPECT_EQ(describe(row("Label4").Bounds), "6,195 187x13");
+    EXPECT_TRUE(row("Label4").CentredText && row("Label4").FixedSize);
     // Everything but the outline and the title strip lies inside the window, clear of its
     // double right and bottom lines.
     for (const ControlLayout& entry : kFormLayout) {

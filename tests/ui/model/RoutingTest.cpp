@@ -90,9 +90,9 @@ TEST(Routing, EachPositionReachesTheTopmostControlThatHoldsIt) {
         {186, 140, "xxzzyy"},
         {187, 140, "Shape13"},
         // Plain labels catch the pointer over their whole rectangle.
-        {35, 195, "Label4"},
-        {147, 207, "Label4"},
-        {148, 207, "Shape8"},
+        {6, 195, "Label4"},
+        {192, 207, "Label4"},
+        {193, 207, "Shape8"},
         {35, 194, "Shape8"},
         {35, 208, "Shape8"},
         {192, 45, "PointFileLabel"},

@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace voidpin::test;
 using voidpin::testing::boxBrush;
 using voidpin::testing::entity;
@@ -170,7 +173,22 @@ private slots:
         QVERIFY(countPixels(image, boundsOf(form().Label7), kWhiteQ) > 5);
         QVERIFY(countPixels(image, boundsOf(form().Label4), kGreyQ) > 20);
         QCOMPARE(countPixels(image, boundsOf(form().Label4), kWhiteQ), 0);
-        QCOMPARE(countPixels(image, QRect(148, 190, 48, 25), kGreyQ), 0);
+        QCOMPARE(countPixels(image, QRect(0, 190, 6, 25), kGreyQ), 0);
+        QCOMPARE(countPixels(image, QRect(193, 190, 6, 25), kGreyQ), 0);
+        // The information line is centred across the window.
+        {
+            const QRect line = boundsOf(form().Label4);
+            int first = line.right();
+            int last = line.left();
+            for (int y = line.top(); y <= line.bottom(); ++y)
+                for (int x = line.left(); x <= line.right(); ++x)
+                    if (image.pixelColor(x, y) == kGreyQ) {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+            QVERIFY2(std::abs((first - line.left()) - (line.right() - last)) <= 2,
+                     qPrintable(QStringLiteral("grey from %1 to %2").arg(first).arg(last)));
+        }
         // The text sits in the 13-pixel cell the layout was made for: its baseline (the
         // lowest row of "Mark Leak" and "Mark Hole", which have no descender) 11 pixels below
         // the top.

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/files/FileFacts.h"
+#include "core/files/FolderChanges.h"
+#include "core/map/text/Game.h"
+#include "core/mark/CheckMap.h"
+#include "core/mark/PointFile.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace voidpin {
+
+// What to watch and how to check it.
+struct WatchSettings {
+    std::string mapPath;
+    std::optional<Game> game; // unset: the game the map tells
+    std::string shaderFolder;
+    // Where the leak's path goes: empty for the game's compiler's point files beside the map.
+    std::string tracePath;
+};
+
+// One thing the watch has to tell, as it happens.
+struct WatchNews {
+    enum class Kind {
+        Checking, // a check of the saved map begins
+        Missing,  // the map is not there (taken away, or not made yet)
+        Failed,   // the map cannot be checked: `failure` says why
+        Checked,  // `checked` is the map's check
+    };
+    Kind kind = Kind::Checking;
+    std::optional<MapCheck> checked;
+    // Failed: the reader's message. Checked: why the point file could not be written, if so.
+    std::string failure;
+};
+
+// A map checked at once and again after every save, the leak's path written beside it as
+// the compiler's point file while it leaks and taken away once it is sealed. Only answers
+// about a map that is whole are told: a save caught half-written, or one made while the
+// check ran, is checked again once it is still.
+class MapWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+    // Long enough for the steps of an editor's save to come together, short enough to feel
+    // at once.
+    static constexpr auto kStill = std::chrono::milliseconds(250);
+
+    // Throws LeakMarkError "Cannot watch folder %s" when the map's folder cannot be watched.
+    explicit MapWatch(WatchSettings settings);
+
+    // Watches on the calling thread until stop(), telling `tell` each piece of news on it.
+    // Idle, it waits on the system's notice of the folder and takes no processor time.
+    void run(const std::function<void(const WatchNews&)>& tell);
+
+    // Ends run() once the check under way, if any, is over. Safe from any thread, and on
+    // POSIX from a signal handler.
+    void stop();
+
+    // The map was changed from `before` to `after` by a marker Voidpin added, not by a save:
+    // a compiler's trace as new as the last save still answers for the map. Safe from any
+    // thread.
+    void markedMap(const FileFacts& before, const FileFacts& after);
+
+private:
+    void keepPointFiles(const MapCheck& checked, const FileFacts& map);
+    void takeAwayPointFiles();
+    std::int64_t savedAt(const FileFacts& map);
+
+    WatchSettings m_settings;
+    FolderChanges m_changes;
+    std::atomic<bool> m_stopping{false};
+    std::vector<WrittenPointFile> m_written;
+    struct Mark {
+        std::int64_t savedAt; // the map's last save before Voidpin's marks
+        FileFacts after;      // the map as the last mark left it
+    };
+    std::mutex m_markLock;
+    std::optional<Mark> m_marked;
+};
+
+} // namespace voidpin

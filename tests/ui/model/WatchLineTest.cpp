@@ -1,0 +1,120 @@
+// The information line while the chosen map is watched: what it says for each answer, and
+// the window following real saves of a map beside it.
+#include "FormHarness.h"
+
+#include "support/MapText.h"
+#include "support/ScratchFolder.h"
+#include "ui/WatchLine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace voidpin {
+namespace {
+
+using test::FormHarness;
+using testing::boxBrush;
+using testing::entity;
+using testing::kPathSeparator;
+using testing::ScratchFolder;
+
+WatchNews checked(bool leaks, int holes, std::vector<OutsideEntity> outside = {}) {
+    WatchNews news;
+    news.kind = WatchNews::Kind::Checked;
+    news.checked = MapCheck{};
+    news.checked->check.leaks = leaks;
+    news.checked->check.holes.resize(static_cast<std::size_t>(holes));
+    news.checked->check.outside = std::move(outside);
+    return news;
+}
+
+TEST(WatchLine, SaysWhereTheMapStandsInTheWindowsColours) {
+    const OutsideEntity light{{1184, -928, -120}, 3, "light", 40};
+    const OutsideEntity monster{{0, 0, 9000}, 4, "monster_army", 52};
+    WatchNews failed;
+    failed.kind = WatchNews::Kind::Failed;
+    failed.failure = "Cannot read map /maps/e1m1.map at line 40";
+    WatchNews tooLarge = failed;
+    tooLarge.failure = "Cannot check map /maps/e1m1.map: it has more than 250000 brushes";
+    WatchNews missing;
+    missing.kind = WatchNews::Kind::Missing;
+    WatchNews noEntity = checked(true, 0);
+    noEntity.checked->check.noEntityInside = true;
+    const struct {
+        const char* what;
+        WatchNews news;
+        WatchLine line;
+    } rows[] = {
+        {"checking", WatchNews{}, {"Checking e1m1.map", kGrey}},
+        {"sealed", checked(false, 0), {"e1m1.map is sealed", kWhite}},
+        {"one hole", checked(true, 1), {"e1m1.map leaks: 1 hole", kAccentColor}},
+        {"two holes", checked(true, 2), {"e1m1.map leaks: 2 holes", kAccentColor}},
+        {"an entity outside",
+         checked(true, 0, {light}),
+         {"light at 1184 -928 -120 stands outside", kAccentColor}},
+        {"two outside",
+         checked(true, 0, {light, monster}),
+         {"e1m1.map leaks: 2 entities outside", kAccentColor}},
+        {"outside and a hole",
+         checked(true, 1, {light}),
+         {"e1m1.map leaks: 1 hole, 1 outside", kAccentColor}},
+        {"no entity inside", noEntity, {"e1m1.map leaks: no entity inside", kAccentColor}},
+        {"unreadable", failed, {"Cannot check e1m1.map: at line 40", kAccentColor}},
+        {"too large",
+         tooLarge,
+         {"Cannot check e1m1.map: it has more than 250000 brushes", kAccentColor}},
+        {"taken away", missing, {"e1m1.map is not there", kGrey}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(WatchLineOf(row.news, "e1m1.map", "/maps/e1m1.map"), row.line) << row.what;
+}
+
+const std::string kWorld = "\"classname\" \"worldspawn\"\r\n";
+// A room 256 by 256 by 128 inside with a light; without its north wall it leaks.
+std::string room(bool northWall) {
+    return entity(kWorld,
+                  boxBrush(-16, -16, -16, 272, 272, 0) + boxBrush(-16, -16, 128, 272, 272, 144) +
+                      boxBrush(-16, 0, 0, 0, 256, 128) + boxBrush(-16, -16, 0, 272, 0, 128) +
+                      boxBrush(256, 0, 0, 272, 256, 128) +
+                      (northWall ? boxBrush(-16, 256, 0, 272, 272, 128) : "")) +
+           entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
+}
+
+// As an editor that writes a new file and renames it over the map saves.
+void saveByRename(const ScratchFolder& folder, const std::string& map, const std::string& text) {
+    const std::string fresh = folder.write("e1m1.map.new", text);
+    std::filesystem::rename(fresh, map);
+}
+
+TEST(WatchLine, FollowsEverySaveOfTheChosenMapAndGoesBackWithoutOne) {
+    const ScratchFolder folder;
+    const std::string map = folder.write("e1m1.map", room(true));
+    FormHarness h;
+    h.fake.separator = kPathSeparator;
+    h.form.FilesDropped({map});
+    EXPECT_EQ(h.form.Label4.Text, "Checking e1m1.map");
+    const auto says = [&](const std::string& text, Color color) {
+        return h.fake.runWindowWorkUntil(
+            [&] { return h.form.Label4.Text == text && h.form.Label4.FontColor == color; });
+    };
+    ASSERT_TRUE(says("e1m1.map is sealed", kWhite)) << h.form.Label4.Text;
+    saveByRename(folder, map, room(false));
+    ASSERT_TRUE(says("e1m1.map leaks: 1 hole", kAccentColor)) << h.form.Label4.Text;
+    // The point file is there by the time the line says so.
+    EXPECT_TRUE(std::filesystem::exists(folder.file("e1m1.pts")));
+    saveByRename(folder, map, room(true));
+    ASSERT_TRUE(says("e1m1.map is sealed", kWhite)) << h.form.Label4.Text;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("e1m1.pts")));
+
+    // Select Files cancelled: no map, and the line says what it says at the start.
+    h.form.Label6Click(nullptr);
+    EXPECT_EQ(h.form.Label4.Text, "voidpin.sourceforge.io");
+    EXPECT_EQ(h.form.Label4.FontColor, kGrey);
+}
+
+} // namespace
+} // namespace voidpin
