@@ -36,11 +36,13 @@ void TForm1::FilesDropped(const std::vector<std::string>& Files) {
             !LeakFileName.empty() && WithoutExtension(LeakFileName) == WithoutExtension(*map);
         if (leak == nullptr && !chosenTraceIsThisMaps) {
             LeakFileName = TraceBesideMap(*map);
+            m_leakFileBesideMap = true;
         }
         setCaption(MapFileLabel, displayName(MapFileName, separator));
     }
     if (leak != nullptr) {
         LeakFileName = *leak;
+        m_leakFileBesideMap = false;
     }
     if (leak != nullptr || LeakFileName != leakBefore) {
         setCaption(PointFileLabel, displayName(LeakFileName, separator));

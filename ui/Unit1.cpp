@@ -141,6 +141,10 @@ void TForm1::WatchNewsArrived() {
         WatchLineOf(*news, displayName(m_watchedMap, m_platform.pathSeparator()), m_watchedMap);
     setCaption(Label4, line.text);
     setFontColor(Label4, line.color);
+    if (m_leakFileBesideMap && news->kind != WatchNews::Kind::Checking) {
+        LeakFileName = TraceBesideMap(m_watchedMap);
+        setCaption(PointFileLabel, displayName(LeakFileName, m_platform.pathSeparator()));
+    }
 }
 
 Control& TForm1::controlNamed(const char* name) {
@@ -316,6 +320,7 @@ void TForm1::Label6Click(Control* /*Sender*/) {
     LeakFileName = m_platform.openFileName("Please select LeakFile",
                                            "LeakFiles (" + leakPatterns + ")", leakPatterns);
     MapFileName = m_platform.openFileName("Please select MapFile", "MapFiles (*.map)", "*.map");
+    m_leakFileBesideMap = false;
     setCaption(PointFileLabel, displayName(LeakFileName, m_platform.pathSeparator()));
     setCaption(MapFileLabel, displayName(MapFileName, m_platform.pathSeparator()));
     watchChosenMap();

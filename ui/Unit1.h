@@ -186,6 +186,9 @@ private:
     std::string m_watchedMap;
     std::unique_ptr<BackgroundWatch> m_watch;
     std::vector<std::unique_ptr<BackgroundWatch>> m_stoppingWatches;
+    // The leak file is the trace beside the map, found when the map was chosen rather than
+    // chosen itself: it follows the point file that the watch writes and takes away.
+    bool m_leakFileBesideMap = false;
     // Whether the window still exists when work it asked its thread for comes to run.
     std::shared_ptr<TForm1*> m_alive = std::make_shared<TForm1*>(this);
 };

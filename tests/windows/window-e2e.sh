@@ -5,7 +5,8 @@
 # the error box, dragging by the title strip, and "X". Then the designer's loop on real
 # compilers' traces: the program started with a map, a second mark asked about, files
 # dropped on the window by an X drag-and-drop source, which Wine hands on as WM_DROPFILES,
-# and the marker put on the hole.
+# and the marker put on the hole. Last the watch: saves of a real map beside the window, and
+# a drag while a long check runs.
 #
 #   window-e2e.sh VOIDPIN_EXE WINDOW_PROBE_EXE [LEAK_BENCH]   (WINEPREFIX set to a ready prefix)
 set -euo pipefail
@@ -321,3 +322,86 @@ cmp -s "$work/no-brushes.map" "$hole/hl/leak13.map" || fail "Mark Hole changed a
 [ "$hole/hl/leak13.map" -ot "$hole/hl/leak13.lin" ] || fail "Mark Hole touched a map without brushes"
 close_window
 echo "window-e2e: Mark Hole marked the hole, and left a map without brushes alone"
+
+# The watch: a real map saved beside the window, as an editor saves it.
+bench_data=$(dirname "$leak_bench")
+sealed_map="$bench_data/real-maps/halflife/hlu-test_fog.map"
+leaky_map="$bench_data/leak-bench-real/cases/hlu_test_fog_00036/hlu_test_fog_00036.map"
+[ -f "$sealed_map" ] && [ -f "$leaky_map" ] || {
+    echo "window-e2e: skipped the watch: no real maps beside the leak bench at '$bench_data'"
+    exit 0
+}
+# Waits until the information line shows TEXT in RRGGBB, centred across the window.
+expect_line() { # expect_line RRGGBB TEXT [TENTHS]
+    for _ in $(seq 1 $((${3:-100} * patience))); do
+        wine "$probe" label "$title" 6 195 187 13 "$1" "$2" centred >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    fail "the information line does not show \"$2\" in $1"
+}
+# Waits until the test holds, for files the watch writes or takes away.
+wait_until() { # wait_until WHAT TEST...
+    local what=$1
+    shift
+    for _ in $(seq 1 $((100 * patience))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    fail "$what"
+}
+since() { awk -v t0="$1" -v t1="$(date +%s.%N)" 'BEGIN {printf "%.1f", t1 - t0}'; }
+watched="$work/watched"
+mkdir -p "$watched"
+cp "$sealed_map" "$watched/hlu-test_fog.map"
+chmod u+w "$watched/hlu-test_fog.map"
+start_with_map "$watched" hlu-test_fog.map
+expect_line FFFFFF "hlu-test_fog.map is sealed" 300
+# Saved as an editor that writes a new file and renames it over the map.
+cp "$leaky_map" "$watched/hlu-test_fog.map.new"
+saved=$(date +%s.%N)
+mv "$watched/hlu-test_fog.map.new" "$watched/hlu-test_fog.map"
+wait_until "no .lin and .pts beside the map after a save that opens a hole" \
+    test -s "$watched/hlu-test_fog.lin" -a -s "$watched/hlu-test_fog.pts"
+echo "window-e2e: the point files came $(since "$saved") s after the save"
+expect_line F5E483 "hlu-test_fog.map leaks: 1 hole"
+# The point file is the leak file now: Mark Leak marks at its first point.
+marks_at_first_point "$watched/hlu-test_fog.lin" "$watched/hlu-test_fog.map"
+# Saved in place.
+cat "$sealed_map" >"$watched/hlu-test_fog.map"
+saved=$(date +%s.%N)
+wait_until "the point files are still there after a sealed save" \
+    test ! -e "$watched/hlu-test_fog.lin" -a ! -e "$watched/hlu-test_fog.pts"
+echo "window-e2e: the point files went $(since "$saved") s after the save"
+expect_line FFFFFF "hlu-test_fog.map is sealed"
+close_window
+
+# A check of several seconds (60 000 crates in a hall with a window in its wall): the window
+# follows a drag of its title strip meanwhile.
+awk -v map="$watched/hall.map" -v trace="$work/hall.trace" \
+    -f "$(dirname "${BASH_SOURCE[0]}")/../../bench/closed_hall.awk" \
+    -f "$(dirname "${BASH_SOURCE[0]}")/../../bench/make_crate_hall.awk"
+start_with_map "$watched" hall.map
+expect_line 808080 "Checking hall.map" 50
+xdotool mousemove $((window_x + 120)) $((window_y + 12))
+sleep 0.2
+xdotool mousemove $((window_x + 121)) $((window_y + 12))
+sleep 0.2
+xdotool mousedown 1
+for _ in 1 2 3 4 5 6; do
+    xdotool mousemove_relative -- 10 7
+    sleep 0.05
+done
+xdotool mouseup 1
+for _ in $(seq 1 20); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$X,$Y" = "$((window_x + 60)),$((window_y + 42))" ] && break
+    sleep 0.1
+done
+[ "$X,$Y" = "$((window_x + 60)),$((window_y + 42))" ] ||
+    fail "dragging the title strip during a check left the window at $X,$Y"
+window_x=$X window_y=$Y
+wine "$probe" label "$title" 6 195 187 13 808080 "Checking hall.map" centred >/dev/null ||
+    fail "the check was over before the drag was"
+expect_line F5E483 "hall.map leaks: 1 hole" 600
+close_window
+echo "window-e2e: the watch followed saves by rename and in place, and a drag during a check"

@@ -4,7 +4,8 @@
 # drag of the title strip and "X". Starts its own Xvfb and openbox and stops them by PID.
 # Then the designer's loop on real compilers' traces: the window started with a map, a
 # second mark asked about, files dropped on it by an X drag-and-drop source, and the marker
-# put on the hole.
+# put on the hole. Last the watch: saves of a real map beside the window, and a drag while a
+# long check runs.
 # Usage: window-e2e.sh path/to/voidpin [path/to/leak-bench]
 set -uo pipefail
 # shellcheck source=../../support/virtual-display.sh
@@ -330,6 +331,73 @@ if [[ -d $LEAK_BENCH/cases/leak13 ]]; then
     close_window
 else
     echo "skipped the loop on real traces: no leak bench at '$LEAK_BENCH'"
+fi
+
+# --- The watch: a real map saved beside the window, as an editor saves it.
+BENCH_DATA=$(dirname "$LEAK_BENCH")
+SEALED_MAP=$BENCH_DATA/real-maps/halflife/hlu-test_fog.map
+LEAKY_MAP=$BENCH_DATA/leak-bench-real/cases/hlu_test_fog_00036/hlu_test_fog_00036.map
+GREY='#808080'
+# The information line's pixels in a colour: the line is grey, white or AccentColor.
+line_in() { (($(count_in 6 195 192 207 "$1") > 20)); }
+line_only_in() {
+    local colour
+    line_in "$1" || return 1
+    for colour in "$GREY" "$WHITE" "$ACCENT"; do
+        [[ $colour == "$1" ]] && continue
+        (($(count_in 6 195 192 207 "$colour") == 0)) || return 1
+    done
+}
+# Seconds since the given time (from date +%s.%N), to a tenth.
+since() { awk -v t0="$1" -v t1="$(date +%s.%N)" 'BEGIN {printf "%.1f", t1 - t0}'; }
+if [[ -f $SEALED_MAP && -f $LEAKY_MAP ]]; then
+    WATCHED=$WORK/watched
+    mkdir -p "$WATCHED"
+    cp "$SEALED_MAP" "$WATCHED/hlu-test_fog.map"
+    chmod u+w "$WATCHED/hlu-test_fog.map"
+    start_voidpin "$WATCHED" hlu-test_fog.map
+    check "a sealed map: the line says so in white" shows line_only_in "$WHITE"
+    # Saved as an editor that writes a new file and renames it over the map.
+    cp "$LEAKY_MAP" "$WATCHED/hlu-test_fog.map.new"
+    saved=$(date +%s.%N)
+    mv "$WATCHED/hlu-test_fog.map.new" "$WATCHED/hlu-test_fog.map"
+    check "a save that opens a hole puts SDHLT's .lin and .pts beside the map" \
+        wait_for 100 test -s "$WATCHED/hlu-test_fog.lin" -a -s "$WATCHED/hlu-test_fog.pts"
+    echo "       (after $(since "$saved") s)"
+    check "and the line says it leaks, in AccentColor" shows line_only_in "$ACCENT"
+    # Saved in place.
+    cat "$SEALED_MAP" >"$WATCHED/hlu-test_fog.map"
+    saved=$(date +%s.%N)
+    check "a sealed save takes the point files away" \
+        wait_for 100 test ! -e "$WATCHED/hlu-test_fog.lin" -a ! -e "$WATCHED/hlu-test_fog.pts"
+    echo "       (after $(since "$saved") s)"
+    check "and the line says it is sealed again" shows line_only_in "$WHITE"
+    close_window
+
+    # A check of several seconds: 60 000 crates in a hall with a window in its wall.
+    awk -v map="$WATCHED/hall.map" -v trace="$WORK/hall.trace" \
+        -f "$(dirname "${BASH_SOURCE[0]}")/../../../bench/closed_hall.awk" \
+        -f "$(dirname "${BASH_SOURCE[0]}")/../../../bench/make_crate_hall.awk"
+    start_voidpin "$WATCHED" hall.map
+    point_at 120 10
+    read -r left top _ < <(geometry)
+    xdotool mousedown 1
+    sleep 0.3
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((left + 120 + step * 20)) $((top + 10 + step * 12))
+        sleep 0.1
+    done
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.3
+    shoot
+    check "while the check runs the window follows a drag of its title strip" \
+        eval '[ "$(geometry)" = "299 172 199 220" ] && line_only_in "$GREY"'
+    check "and the check ends in a leak" \
+        eval 'PATIENCE=$((PATIENCE * 4)) wait_for 150 shows line_only_in "$ACCENT"'
+    close_window
+else
+    echo "skipped the watch: no real maps beside the leak bench at '$BENCH_DATA'"
 fi
 
 echo "$passed passed, $failed failed"

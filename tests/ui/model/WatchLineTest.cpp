@@ -104,11 +104,15 @@ TEST(WatchLine, FollowsEverySaveOfTheChosenMapAndGoesBackWithoutOne) {
     ASSERT_TRUE(says("e1m1.map is sealed", kWhite)) << h.form.Label4.Text;
     saveByRename(folder, map, room(false));
     ASSERT_TRUE(says("e1m1.map leaks: 1 hole", kAccentColor)) << h.form.Label4.Text;
-    // The point file is there by the time the line says so.
+    // The point file is there by the time the line says so, and it is the leak file to mark
+    // with, as a compiler's trace beside the map would be.
     EXPECT_TRUE(std::filesystem::exists(folder.file("e1m1.pts")));
+    EXPECT_EQ(h.form.LeakFileName, folder.file("e1m1.pts"));
+    EXPECT_EQ(h.form.PointFileLabel.Text, "e1m1.pts");
     saveByRename(folder, map, room(true));
     ASSERT_TRUE(says("e1m1.map is sealed", kWhite)) << h.form.Label4.Text;
     EXPECT_FALSE(std::filesystem::exists(folder.file("e1m1.pts")));
+    EXPECT_EQ(h.form.LeakFileName, "");
 
     // Select Files cancelled: no map, and the line says what it says at the start.
     h.form.Label6Click(nullptr);
