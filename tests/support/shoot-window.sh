@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes pictures of the real window as the README shows it: the program started on a virtual
 # X server of its own with a window manager, ready to mark a map whose compile left a trace
-# beside it, the pointer away from the window so that no text button is lit. The text caret
+# beside it and saying that the map leaks, the pointer away from the window so that no text
+# button is lit. The text caret
 # blinks, so SHOTS pictures are taken 150 ms apart: a dozen span a whole blink. Starts its own
 # Xvfb and openbox and stops them, and the program, by PID. Prints the window's "WIDTH HEIGHT".
 # Usage: shoot-window.sh path/to/voidpin OUT_FOLDER [SHOTS]   (OUT_FOLDER/shot-N.png, N from 1)
@@ -35,8 +36,30 @@ for attempt in 1 2 3; do
 done
 mkdir -m 700 "$work/runtime" "$work/maps"
 export XDG_RUNTIME_DIR="$work/runtime"
-printf '{\n"classname" "worldspawn"\n}\n' >"$work/maps/e1m1.map"
-printf '1024.000000 -512.500000 64.250000\n' >"$work/maps/e1m1.lin"
+# A room with a light, its north wall missing: the window says the map leaks. The compile's
+# trace is written after the map, so it is the trace of the map as saved.
+{
+    printf '{\n"classname" "worldspawn"\n'
+    while read -r x1 y1 z1 x2 y2 z2; do
+        printf '{\n'
+        printf '( %s %s %s ) ( %s %s %s ) ( %s %s %s ) WALL 0 0 0 1 1\n' \
+            "$x1" "$y1" "$z1" "$x1" "$y2" "$z1" "$x1" "$y1" "$z2" \
+            "$x2" "$y1" "$z1" "$x2" "$y1" "$z2" "$x2" "$y2" "$z1" \
+            "$x1" "$y1" "$z1" "$x1" "$y1" "$z2" "$x2" "$y1" "$z1" \
+            "$x1" "$y2" "$z1" "$x2" "$y2" "$z1" "$x1" "$y2" "$z2" \
+            "$x1" "$y1" "$z1" "$x2" "$y1" "$z1" "$x1" "$y2" "$z1" \
+            "$x1" "$y1" "$z2" "$x1" "$y2" "$z2" "$x2" "$y1" "$z2"
+        printf '}\n'
+    done <<'WALLS'
+-16 -16 -16 272 272 0
+-16 -16 128 272 272 144
+-16 0 0 0 256 128
+-16 -16 0 272 0 128
+256 0 0 272 256 128
+WALLS
+    printf '}\n{\n"classname" "light"\n"origin" "128 128 64"\n}\n'
+} >"$work/maps/e1m1.map"
+printf '128.000000 128.000000 64.000000\n128.000000 300.000000 64.000000\n' >"$work/maps/e1m1.lin"
 
 (cd "$work/maps" && exec "$voidpin" e1m1.map) >"$work/voidpin.log" 2>&1 &
 app_pid=$!
