@@ -36,9 +36,13 @@ struct FileIdentity {
 // too long gives up with "File is being marked by another Voidpin and was left unchanged: %s".
 // Where the system offers it, other programs that open the file for writing meanwhile are
 // held back too, and one that already has it open for writing is waited for.
+//
+// A file read to watch it (Use::Watch) lets other programs write it meanwhile: the watch of a
+// map must never keep its editor from saving, and a read that a save overlapped is checked
+// again anyway.
 class InputFile {
 public:
-    enum class Use { Read, Rewrite };
+    enum class Use { Read, Rewrite, Watch };
 
     explicit InputFile(const std::string& path, Use use = Use::Read);
     ~InputFile();

@@ -124,16 +124,18 @@ std::optional<FileIdentity> identityAtPath(const std::wstring& path) {
     return identity;
 }
 
-// Other programs may read the file meanwhile but not write it. FILE_SHARE_DELETE lets the map
-// be replaced while it is still open here, which is how marking swaps in its new text. A folder
+// Other programs may read the file meanwhile but not write it, unless a watch reads it.
+// FILE_SHARE_DELETE lets the map be replaced while it is still open here, which is how marking
+// (and an editor's save by rename) swaps in its new text. A folder
 // does not open without FILE_FLAG_BACKUP_SEMANTICS; devices such as NUL or CON and pipes do,
 // and the caller refuses them by their type, for they are no files to read or mark.
-HANDLE openToRead(const std::wstring& path) {
+HANDLE openToRead(const std::wstring& path, bool othersMayWrite = false) {
     if (path.empty()) {
         SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
-    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+    return CreateFileW(path.c_str(), GENERIC_READ,
+                       othersMayWrite ? kShareAll : FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
@@ -256,7 +258,7 @@ InputFile::InputFile(const std::string& path, Use use)
         openForRewrite();
         return;
     }
-    const HANDLE file = openToRead(fromCodePage(path, CP_ACP));
+    const HANDLE file = openToRead(fromCodePage(path, CP_ACP), use == Use::Watch);
     if (file == INVALID_HANDLE_VALUE)
         throw LeakMarkError("Cannot open file " + path);
     if (GetFileType(file) != FILE_TYPE_DISK) {

@@ -17,6 +17,10 @@ MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game,
     options.game = game;
     options.traceCompilerGame = traceCompilerGame;
     options.shaderFolder = shaderFolder;
+    return CheckMap(mapPath, options);
+}
+
+MapCheck CheckMap(const std::string& mapPath, const MapReadOptions& options) {
     const MapContents map = ReadMap(mapPath, options);
     MapCheck result;
     result.game = map.game;

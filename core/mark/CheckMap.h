@@ -32,6 +32,9 @@ MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game = std::nu
                   std::optional<Game> traceCompilerGame = std::nullopt,
                   const std::string& shaderFolder = {});
 
+// The same, with the reader's options given whole.
+MapCheck CheckMap(const std::string& mapPath, const MapReadOptions& options);
+
 // The check of a map already read, by its game's rules; with `widerHoles`, the wider
 // partings' holes too. Throws LeakMarkError with the bare reason when it has more than
 // kMostCheckedBrushes that seal or they cut space into too many pieces.

@@ -59,7 +59,12 @@ void MapWatch::run(const std::function<void(const WatchNews&)>& tell) {
         tell(WatchNews{WatchNews::Kind::Checking, std::nullopt, {}});
         WatchNews news;
         try {
-            news.checked = CheckMap(map, m_settings.game, std::nullopt, m_settings.shaderFolder);
+            MapReadOptions options;
+            options.game = m_settings.game;
+            options.shaderFolder = m_settings.shaderFolder;
+            // Never in the way of the editor's next save.
+            options.othersMayWrite = true;
+            news.checked = CheckMap(map, options);
             news.kind = WatchNews::Kind::Checked;
         } catch (const LeakMarkError& error) {
             news.kind = WatchNews::Kind::Failed;

@@ -1,6 +1,7 @@
 // Marking on Windows: other programs' open handles and share modes, the map's attributes, and
 // paths in the ANSI code page.
 #include "core/error/LeakMarkError.h"
+#include "core/files/FileAccess.h"
 #include "core/mark/MarkLeak.h"
 
 #include "support/ScratchFolder.h"
@@ -92,6 +93,18 @@ TEST_F(FileAccessWin32Test, AnotherProgramsHandleDecidesByItsShareMode) {
             EXPECT_EQ(FileSnapshot::of(map), before);
         }
     }
+}
+
+// A mark's read keeps writers out; a watch's read lets the editor save meanwhile.
+TEST_F(FileAccessWin32Test, AWatchNeverKeepsTheEditorFromWritingTheMap) {
+    const std::string map = m_folder.write("e1m1.map", "{\r\n}\r\n");
+    const DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    {
+        const InputFile read(map, InputFile::Use::Read);
+        EXPECT_FALSE(OpenHandle(map, GENERIC_WRITE, shareAll).isOpen());
+    }
+    const InputFile watched(map, InputFile::Use::Watch);
+    EXPECT_TRUE(OpenHandle(map, GENERIC_WRITE, shareAll).isOpen());
 }
 
 TEST_F(FileAccessWin32Test, TheMapKeepsItsAttributes) {

@@ -44,7 +44,7 @@ public:
         bool is(std::string_view word) const { return kind == Kind::Word && text == word; }
     };
 
-    MapTokenizer(const std::string& path) : m_path(path), m_file(path) {}
+    MapTokenizer(const std::string& path, InputFile::Use use) : m_path(path), m_file(path, use) {}
 
     [[noreturn]] void fail(int line) const {
         throw LeakMarkError("Cannot read map " + m_path + " at line " + std::to_string(line));
@@ -219,7 +219,9 @@ std::optional<Vec3> originOf(const std::string& value) {
 class MapParser {
 public:
     MapParser(const std::string& path, const MapReadOptions& options)
-        : m_path(path), m_tokens(path), m_options(options) {
+        : m_path(path),
+          m_tokens(path, options.othersMayWrite ? InputFile::Use::Watch : InputFile::Use::Read),
+          m_options(options) {
         readShaderScripts();
     }
 

@@ -55,6 +55,8 @@ struct MapReadOptions {
     // Quake 3: the folder of the game's shader scripts, which then say what seals. Empty: the
     // "scripts" folder beside the map's folder when it holds scripts, else the stock names.
     std::string shaderFolder;
+    // The map is read to watch it: other programs may write it meanwhile (InputFile::Use).
+    bool othersMayWrite = false;
 };
 
 // Reads a map source as editors write it: entities of quoted keys and values and brushes of
