@@ -18,22 +18,9 @@
 namespace voidpin {
 namespace {
 
-using testing::boxBrush;
-using testing::entity;
+using testing::lightRoom;
 using testing::readBytes;
 using testing::ScratchFolder;
-
-const std::string kWorld = "\"classname\" \"worldspawn\"\r\n";
-const std::string kLight = entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
-// A room 256 by 256 by 128 inside; without its north wall it leaks at y 256..272.
-std::string room(bool northWall) {
-    return entity(kWorld,
-                  boxBrush(-16, -16, -16, 272, 272, 0) + boxBrush(-16, -16, 128, 272, 272, 144) +
-                      boxBrush(-16, 0, 0, 0, 256, 128) + boxBrush(-16, -16, 0, 272, 0, 128) +
-                      boxBrush(256, 0, 0, 272, 256, 128) +
-                      (northWall ? boxBrush(-16, 256, 0, 272, 272, 128) : "")) +
-           kLight;
-}
 
 // A wait that holds ends at once; one that does not fails only after a loaded machine's time.
 template <class Holds> bool waitFor(Holds holds) {
@@ -49,7 +36,7 @@ template <class Holds> bool waitFor(Holds holds) {
 class WatchCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_map = m_folder.write("e1m1.map", room(true));
+        m_map = m_folder.write("e1m1.map", lightRoom(true));
         m_out = m_folder.write("watch.out", ""); // there before the watch writes to it
         m_pid = ::fork();
         ASSERT_GE(m_pid, 0);
@@ -100,20 +87,20 @@ TEST_F(WatchCommandTest, AnswersAfterEverySaveAndLeavesThePointFileOnlyWhileTheM
     const std::string sealed = "sealed\n";
     const std::string leak = "leaks 1\n128 256 64  0 256 0  256 256 128  1\n";
     ASSERT_TRUE(printed(sealed)) << readBytes(m_out);
-    saveByRename(room(false));
+    saveByRename(lightRoom(false));
     ASSERT_TRUE(printed(sealed + leak)) << readBytes(m_out);
     // ericw-tools qbsp's point file: from the light, through the missing wall, to the void.
     ASSERT_TRUE(waitFor([&] { return exists("e1m1.pts"); }));
     EXPECT_EQ(readBytes(m_folder.file("e1m1.pts")).substr(0, 11), "128 128 64\n");
-    saveInPlace(room(true));
+    saveInPlace(lightRoom(true));
     ASSERT_TRUE(printed(sealed + leak + sealed)) << readBytes(m_out);
     EXPECT_TRUE(waitFor([&] { return !exists("e1m1.pts"); }));
 
     // Another program's trace is never taken away.
-    saveByRename(room(false));
+    saveByRename(lightRoom(false));
     ASSERT_TRUE(printed(sealed + leak + sealed + leak)) << readBytes(m_out);
     m_folder.write("e1m1.pts", "1 2 3\n");
-    saveByRename(room(true));
+    saveByRename(lightRoom(true));
     ASSERT_TRUE(printed(sealed + leak + sealed + leak + sealed)) << readBytes(m_out);
     EXPECT_EQ(readBytes(m_folder.file("e1m1.pts")), "1 2 3\n");
 
@@ -121,7 +108,7 @@ TEST_F(WatchCommandTest, AnswersAfterEverySaveAndLeavesThePointFileOnlyWhileTheM
     ASSERT_EQ(std::remove(m_map.c_str()), 0);
     const std::string gone = "voidpin-mark: " + m_map + " is not there: watching for it\n";
     ASSERT_TRUE(printed(sealed + leak + sealed + leak + sealed + gone)) << readBytes(m_out);
-    saveByRename(room(false));
+    saveByRename(lightRoom(false));
     ASSERT_TRUE(printed(sealed + leak + sealed + leak + sealed + gone + leak)) << readBytes(m_out);
 
     // Ctrl+C ends it, with exit status 0.

@@ -18,21 +18,11 @@ namespace {
 
 using testing::boxBrush;
 using testing::entity;
+using testing::lightRoom;
 using testing::readBytes;
 using testing::ScratchFolder;
 namespace fs = std::filesystem;
 
-const std::string kWorld = "\"classname\" \"worldspawn\"\r\n";
-const std::string kLight = entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
-// A room 256 by 256 by 128 inside; without its north wall it leaks. `more` goes at the end.
-std::string room(bool northWall, const std::string& more = "") {
-    return entity(kWorld,
-                  boxBrush(-16, -16, -16, 272, 272, 0) + boxBrush(-16, -16, 128, 272, 272, 144) +
-                      boxBrush(-16, 0, 0, 0, 256, 128) + boxBrush(-16, -16, 0, 272, 0, 128) +
-                      boxBrush(256, 0, 0, 272, 256, 128) +
-                      (northWall ? boxBrush(-16, 256, 0, 272, 272, 128) : "")) +
-           kLight + more;
-}
 const std::string kMarker = entity("\"classname\" \"LEAK_MARK\"\r\n", boxBrush(0, 0, 0, 8, 8, 8));
 
 // A watched map and the answers its watch gives, one check at a time.
@@ -78,7 +68,7 @@ void saveByRename(const ScratchFolder& folder, const std::string& map, const std
 
 TEST(MapWatch, KeepsACompilersTraceOfTheMapAsSavedUntilTheNextSave) {
     const ScratchFolder folder;
-    const std::string map = folder.write("e1m1.map", room(false));
+    const std::string map = folder.write("e1m1.map", lightRoom(false));
     const std::string trace = folder.write("e1m1.pts", "1 2 3\n");
     // As a compile leaves them: the map saved, then its trace written.
     fs::last_write_time(map, fs::file_time_type::clock::now() - std::chrono::minutes(2));
@@ -89,20 +79,20 @@ TEST(MapWatch, KeepsACompilersTraceOfTheMapAsSavedUntilTheNextSave) {
 
     // A marker Voidpin added is no save: the compiler's trace still answers for the map.
     const std::optional<FileFacts> before = LookUpFile(map);
-    folder.write("e1m1.map", room(false, kMarker));
+    folder.write("e1m1.map", lightRoom(false, kMarker));
     watched.watch().markedMap(*before, *LookUpFile(map));
     ASSERT_TRUE(leaks(watched.nextAnswer()));
     EXPECT_EQ(readBytes(trace), "1 2 3\n");
 
     // A save makes it stale: the check's own path takes its place, from the light out.
-    saveByRename(folder, map, room(false, kMarker + "\r\n"));
+    saveByRename(folder, map, lightRoom(false, kMarker + "\r\n"));
     ASSERT_TRUE(leaks(watched.nextAnswer()));
     EXPECT_EQ(readBytes(trace).substr(0, 11), "128 128 64\n");
 }
 
 TEST(MapWatch, LeavesItsOwnPointFileAsWrittenWhileTheLeakStaysTheSame) {
     const ScratchFolder folder;
-    const std::string map = folder.write("e1m1.map", room(false));
+    const std::string map = folder.write("e1m1.map", lightRoom(false));
     WatchedMap watched(map);
     ASSERT_TRUE(leaks(watched.nextAnswer()));
     const std::string pointFile = folder.file("e1m1.pts");
@@ -110,11 +100,11 @@ TEST(MapWatch, LeavesItsOwnPointFileAsWrittenWhileTheLeakStaysTheSame) {
     fs::last_write_time(pointFile, fs::file_time_type::clock::now() - std::chrono::hours(1));
     const auto hourAgo = fs::last_write_time(pointFile); // as the file system keeps it
     // Still older than the map, it warns a second mark that this leak may be marked already.
-    saveByRename(folder, map, room(false, kMarker));
+    saveByRename(folder, map, lightRoom(false, kMarker));
     ASSERT_TRUE(leaks(watched.nextAnswer()));
     EXPECT_EQ(fs::last_write_time(pointFile), hourAgo);
     // Sealed: taken away.
-    saveByRename(folder, map, room(true));
+    saveByRename(folder, map, lightRoom(true));
     const WatchNews sealed = watched.nextAnswer();
     ASSERT_EQ(sealed.kind, WatchNews::Kind::Checked);
     EXPECT_FALSE(sealed.checked->check.leaks);

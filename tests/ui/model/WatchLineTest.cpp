@@ -17,9 +17,8 @@ namespace voidpin {
 namespace {
 
 using test::FormHarness;
-using testing::boxBrush;
-using testing::entity;
 using testing::kPathSeparator;
+using testing::lightRoom;
 using testing::ScratchFolder;
 
 WatchNews checked(bool leaks, int holes, std::vector<OutsideEntity> outside = {}) {
@@ -73,17 +72,6 @@ TEST(WatchLine, SaysWhereTheMapStandsInTheWindowsColours) {
         EXPECT_EQ(WatchLineOf(row.news, "e1m1.map", "/maps/e1m1.map"), row.line) << row.what;
 }
 
-const std::string kWorld = "\"classname\" \"worldspawn\"\r\n";
-// A room 256 by 256 by 128 inside with a light; without its north wall it leaks.
-std::string room(bool northWall) {
-    return entity(kWorld,
-                  boxBrush(-16, -16, -16, 272, 272, 0) + boxBrush(-16, -16, 128, 272, 272, 144) +
-                      boxBrush(-16, 0, 0, 0, 256, 128) + boxBrush(-16, -16, 0, 272, 0, 128) +
-                      boxBrush(256, 0, 0, 272, 256, 128) +
-                      (northWall ? boxBrush(-16, 256, 0, 272, 272, 128) : "")) +
-           entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
-}
-
 // As an editor that writes a new file and renames it over the map saves.
 void saveByRename(const ScratchFolder& folder, const std::string& map, const std::string& text) {
     const std::string fresh = folder.write("e1m1.map.new", text);
@@ -92,7 +80,7 @@ void saveByRename(const ScratchFolder& folder, const std::string& map, const std
 
 TEST(WatchLine, FollowsEverySaveOfTheChosenMapAndGoesBackWithoutOne) {
     const ScratchFolder folder;
-    const std::string map = folder.write("e1m1.map", room(true));
+    const std::string map = folder.write("e1m1.map", lightRoom(true));
     FormHarness h;
     h.fake.separator = kPathSeparator;
     h.form.FilesDropped({map});
@@ -102,14 +90,14 @@ TEST(WatchLine, FollowsEverySaveOfTheChosenMapAndGoesBackWithoutOne) {
             [&] { return h.form.Label4.Text == text && h.form.Label4.FontColor == color; });
     };
     ASSERT_TRUE(says("e1m1.map is sealed", kWhite)) << h.form.Label4.Text;
-    saveByRename(folder, map, room(false));
+    saveByRename(folder, map, lightRoom(false));
     ASSERT_TRUE(says("e1m1.map leaks: 1 hole", kAccentColor)) << h.form.Label4.Text;
     // The point file is there by the time the line says so, and it is the leak file to mark
     // with, as a compiler's trace beside the map would be.
     EXPECT_TRUE(std::filesystem::exists(folder.file("e1m1.pts")));
     EXPECT_EQ(h.form.LeakFileName, folder.file("e1m1.pts"));
     EXPECT_EQ(h.form.PointFileLabel.Text, "e1m1.pts");
-    saveByRename(folder, map, room(true));
+    saveByRename(folder, map, lightRoom(true));
     ASSERT_TRUE(says("e1m1.map is sealed", kWhite)) << h.form.Label4.Text;
     EXPECT_FALSE(std::filesystem::exists(folder.file("e1m1.pts")));
     EXPECT_EQ(h.form.LeakFileName, "");
