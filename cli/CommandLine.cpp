@@ -33,6 +33,9 @@ const char* const kMarkUsage =
     "                 (default: the form of the map's own brushes; valve with --print)\n"
     "  --game G       whose compiler's rules say what seals, for the hole: quake,\n"
     "                 halflife, quake2 or quake3 (default: told from the map and trace)\n"
+    "  --compiler C   whose rules say what seals, where a game has two: for quake2,\n"
+    "                 q2tools (default) or ericw-tools (qbsp -q2bsp); quake: ericw-tools,\n"
+    "                 halflife: sdhlt, quake3: q3map2. Names the game when it has one\n"
     "  --shaders DIR  Quake 3: read what seals from the shader scripts in DIR, as q3map2\n"
     "                 does (default: the scripts folder beside the map's folder, if any)\n"
     "  --replace      remove the map's earlier markers of the same class and name\n"
@@ -95,7 +98,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--texture", &MarkRequest::texture},       {"--class", &MarkRequest::entityClass},
     {"--name", &MarkRequest::entityName},       {"--size", &MarkRequest::sizeText},
     {"--format", &MarkRequest::faceFormatName}, {"--game", &MarkRequest::gameName},
-    {"--trace", &MarkRequest::tracePath},       {"--shaders", &MarkRequest::shaderFolder},
+    {"--compiler", &MarkRequest::compilerName}, {"--trace", &MarkRequest::tracePath},
+    {"--shaders", &MarkRequest::shaderFolder},
 };
 
 FaceFormat faceFormatNamed(const std::string& name) {
@@ -191,6 +195,13 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
                     request.faceFormat = faceFormatNamed(request.faceFormatName);
                 if (option.field == &MarkRequest::shaderFolder && request.shaderFolder.empty())
                     throw UsageError{"--shaders needs a folder"};
+                if (option.field == &MarkRequest::compilerName) {
+                    request.compiler = CompilerNamed(request.compilerName);
+                    if (!request.compiler)
+                        throw UsageError{"--compiler takes ericw-tools, sdhlt, q2tools or q3map2, "
+                                         "not '" +
+                                         request.compilerName + "'"};
+                }
                 if (option.field == &MarkRequest::gameName) {
                     request.game = GameNamed(request.gameName);
                     if (!request.game)
@@ -204,6 +215,8 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
             throw UsageError{"unknown option " + argument};
     }
 
+    if (request.compiler && request.game && !CompilesFor(*request.compiler, *request.game))
+        throw UsageError{request.compilerName + " does not compile " + request.gameName + " maps"};
     // A --game given is one of the four names by now.
     if (!request.shaderFolder.empty() && !request.gameName.empty() && request.gameName != "quake3")
         throw UsageError{"--shaders goes with Quake 3 maps, not --game " + request.gameName};

@@ -33,6 +33,10 @@ struct MarkRequest {
     // map and the trace tell.
     std::optional<Game> game;
     std::string gameName; // the name as given, read into game
+    // Whose rules, where a game has two compilers (Quake 2: q2tools or ericw-tools); unset,
+    // the game's own.
+    std::optional<Compiler> compiler;
+    std::string compilerName; // the name as given, read into compiler
     // Quake 3: the folder of the game's shader scripts, which say what seals; empty for the
     // scripts folder beside the map's folder, if any.
     std::string shaderFolder;

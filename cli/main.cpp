@@ -103,8 +103,9 @@ bool ownHoles(const voidpin::MarkRequest& request) {
 }
 
 voidpin::LeakCheck checkOf(const voidpin::MarkRequest& request) {
-    const voidpin::LeakCheck check =
-        voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder).check;
+    const voidpin::LeakCheck check = voidpin::CheckMap(request.mapPath, request.game, std::nullopt,
+                                                       request.shaderFolder, request.compiler)
+                                         .check;
     voidpin::RefuseWhereNothingCloses(check);
     return check;
 }
@@ -162,8 +163,8 @@ int markMap(const voidpin::MarkRequest& request) {
     mark.mapPath = request.mapPath;
     std::optional<voidpin::OutsideEntity> outside;
     if (request.at == voidpin::MarkRequest::Place::Hole) {
-        const voidpin::LeakPlace place =
-            voidpin::LocateHole(mark.leakPath, mark.mapPath, request.game, request.shaderFolder);
+        const voidpin::LeakPlace place = voidpin::LocateHole(
+            mark.leakPath, mark.mapPath, request.game, request.shaderFolder, request.compiler);
         if (!place.markable)
             throw voidpin::LeakMarkError(voidpin::OutsideText(*place.outside) +
                                          ": no marker added");
@@ -184,7 +185,7 @@ int locateHole(const voidpin::MarkRequest& request) {
         places = voidpin::LeakPlaces(checkOf(request));
     else
         places.push_back(voidpin::LocateHole(leakPathFor(request), request.mapPath, request.game,
-                                             request.shaderFolder));
+                                             request.shaderFolder, request.compiler));
     std::string text;
     for (const auto& place : places)
         text += (place.outside ? outsideLine(*place.outside) : pointLine(place.point)) + "\n";
@@ -222,8 +223,8 @@ void sayBeside(const voidpin::MapCheck& checked) {
 }
 
 int checkMap(const voidpin::MarkRequest& request) {
-    const voidpin::MapCheck checked =
-        voidpin::CheckMap(request.mapPath, request.game, std::nullopt, request.shaderFolder);
+    const voidpin::MapCheck checked = voidpin::CheckMap(request.mapPath, request.game, std::nullopt,
+                                                        request.shaderFolder, request.compiler);
     const voidpin::LeakCheck& check = checked.check;
     print(checkText(check));
     sayBeside(checked);
@@ -266,8 +267,13 @@ void stopWatchingOnRequest() {
 // it; on a leak its path written beside the map as the compiler's point file (or to --trace),
 // taken away again once the map is sealed.
 int watchMap(const voidpin::MarkRequest& request) {
-    voidpin::MapWatch watch(voidpin::WatchSettings{request.mapPath, request.game,
-                                                   request.shaderFolder, request.tracePath});
+    voidpin::WatchSettings settings;
+    settings.mapPath = request.mapPath;
+    settings.game = request.game;
+    settings.compiler = request.compiler;
+    settings.shaderFolder = request.shaderFolder;
+    settings.tracePath = request.tracePath;
+    voidpin::MapWatch watch(settings);
     g_watch.store(&watch);
     stopWatchingOnRequest();
     watch.run([&](const voidpin::WatchNews& news) {

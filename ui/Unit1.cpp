@@ -113,6 +113,7 @@ void TForm1::watchChosenMap() {
     setFontColor(Label4, checking.color);
     WatchSettings settings;
     settings.mapPath = MapFileName;
+    settings.compiler = m_compiler;
     m_watch = std::make_unique<BackgroundWatch>(
         std::move(settings), [&platform = m_platform, alive = std::weak_ptr(m_alive)] {
             platform.runOnWindowThread([alive] {
@@ -192,7 +193,7 @@ void TForm1::Label13Click(Control* /*Sender*/) {
     {
         // Reading and searching a large map takes a moment, and nothing else can run meanwhile.
         const WaitCursor wait(m_platform);
-        place = LocateHole(files->leak, files->map);
+        place = LocateHole(files->leak, files->map, std::nullopt, {}, m_compiler);
         if (!place.markable)
             throw LeakMarkError(OutsideText(*place.outside) + ": no marker added");
         LeakMarkRequest request;
@@ -231,7 +232,7 @@ void TForm1::markHolesOfMap(const std::string& map) {
     bool noEntityInside = false;
     {
         const WaitCursor wait(m_platform);
-        const MapCheck checked = CheckMap(map);
+        const MapCheck checked = CheckMap(map, std::nullopt, std::nullopt, {}, m_compiler);
         noEntityInside = checked.check.noEntityInside;
         places = PlacesToMarkOf(checked.check);
         if (!places.marked.empty()) {

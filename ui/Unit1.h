@@ -86,6 +86,10 @@ public:
     std::string LeakFileName;
     std::string MapFileName;
 
+    // Whose rules the checks and Mark Hole follow, where the map's game has two compilers;
+    // unset, the game's own. Given on the command line, before any map is chosen.
+    void useCompiler(std::optional<Compiler> compiler) { m_compiler = compiler; }
+
     // The window's own events.
     void FormCreate(Control* Sender);
     void TitleHitTest(HitTestMessage& Message);
@@ -183,6 +187,7 @@ private:
     // The chosen map is checked at once and after every save, on a thread of its own. A watch
     // replaced by another is asked to stop and waits here until its check is over, so that
     // choosing a map never waits for the last one's check.
+    std::optional<Compiler> m_compiler;
     std::string m_watchedMap;
     std::unique_ptr<BackgroundWatch> m_watch;
     std::vector<std::unique_ptr<BackgroundWatch>> m_stoppingWatches;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/map/text/Game.h"
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@ struct WindowStart {
     bool opensWindow = true;
     // The files named, for the window to take as if they were dropped on it.
     std::vector<std::string> files;
+    // --compiler: whose rules the window's checks follow, where a game has two.
+    std::optional<Compiler> compiler;
     // Instead of the window: the help or the version for standard output, or a usage error
     // for standard error, and the exit code.
     std::string out;

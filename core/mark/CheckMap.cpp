@@ -12,9 +12,11 @@
 namespace voidpin {
 
 MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game,
-                  std::optional<Game> traceCompilerGame, const std::string& shaderFolder) {
+                  std::optional<Game> traceCompilerGame, const std::string& shaderFolder,
+                  std::optional<Compiler> compiler) {
     MapReadOptions options;
     options.game = game;
+    options.compiler = compiler;
     options.traceCompilerGame = traceCompilerGame;
     options.shaderFolder = shaderFolder;
     return CheckMap(mapPath, options);
@@ -24,6 +26,7 @@ MapCheck CheckMap(const std::string& mapPath, const MapReadOptions& options) {
     const MapContents map = ReadMap(mapPath, options);
     MapCheck result;
     result.game = map.game;
+    result.compiler = map.compiler;
     try {
         result.check = CheckMapContents(map);
     } catch (const LeakMarkError& error) {
@@ -36,8 +39,9 @@ LeakCheck CheckMapContents(const MapContents& map, bool widerHoles) {
     if (map.sealingBrushes.size() > kMostCheckedBrushes)
         throw LeakMarkError("it has more than " + std::to_string(kMostCheckedBrushes) +
                             " brushes that seal");
-    LeakCheck check = CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game),
-                                 FloodRulesOf(map.game), widerHoles);
+    LeakCheck check =
+        CheckLeaks(map.sealingBrushes, FloodStarts(map.entities, map.game, map.compiler),
+                   FloodRulesOf(map.game, map.compiler), widerHoles);
     // The brush to name: one the reader could not use, else one too thin for a cut.
     if (check.nothingCloses) {
         check.unusableBrushLine = map.firstUnusableBrushLine;

@@ -17,6 +17,7 @@ namespace voidpin {
 struct MapCheck {
     LeakCheck check;
     Game game = Game::Quake;
+    Compiler compiler = Compiler::EricwTools;
 };
 
 // More brushes than any map an editor makes; checking them would take more memory than a
@@ -30,7 +31,8 @@ inline constexpr std::size_t kMostCheckedBrushes = 250'000;
 // kMostCheckedBrushes that seal or they cut space into too many pieces.
 MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game = std::nullopt,
                   std::optional<Game> traceCompilerGame = std::nullopt,
-                  const std::string& shaderFolder = {});
+                  const std::string& shaderFolder = {},
+                  std::optional<Compiler> compiler = std::nullopt);
 
 // The same, with the reader's options given whole.
 MapCheck CheckMap(const std::string& mapPath, const MapReadOptions& options);

@@ -51,7 +51,8 @@ std::optional<OutsideEntity> outsideOnTrace(const LeakCheck& check,
 } // namespace
 
 LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
-                     std::optional<Game> game, const std::string& shaderFolder) {
+                     std::optional<Game> game, const std::string& shaderFolder,
+                     std::optional<Compiler> compiler) {
     const LeakTrace trace = ReadLeakTrace(leakPath);
     // Points beyond any map's reach (an entity far off) are no place to search along.
     std::vector<Vec3> reachable;
@@ -60,6 +61,7 @@ LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
             reachable.push_back(p);
     MapReadOptions options;
     options.game = game;
+    options.compiler = compiler;
     options.shaderFolder = shaderFolder;
     options.traceCompilerGame = trace.compilerGame;
     const MapContents map = ReadMap(mapPath, options);

@@ -15,7 +15,9 @@ namespace voidpin {
 // trace tell. A Quake 3 map's shader scripts are read from `shaderFolder`, or when it is
 // empty from the scripts folder beside the map's folder, if any. Throws LeakMarkError with
 // the message of whichever step fails.
+// `compiler` names whose rules decide, when the game has two.
 LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
-                     std::optional<Game> game = std::nullopt, const std::string& shaderFolder = {});
+                     std::optional<Game> game = std::nullopt, const std::string& shaderFolder = {},
+                     std::optional<Compiler> compiler = std::nullopt);
 
 } // namespace voidpin

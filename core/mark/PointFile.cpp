@@ -131,8 +131,10 @@ WrittenPointFile WriteTrace(const std::string& path, const std::vector<Vec3>& po
     return trace;
 }
 
-std::vector<WrittenPointFile> PointFilesOf(const std::string& mapPath, Game game,
+std::vector<WrittenPointFile> PointFilesOf(const std::string& mapPath, Game game, Compiler compiler,
                                            const std::vector<Vec3>& wholePath) {
+    if (compiler == Compiler::EricwTools)
+        game = Game::Quake;
     // A point beyond any map's reach (an entity far off) is no place for an editor to draw.
     std::vector<Vec3> path;
     for (const Vec3& p : wholePath)
@@ -165,8 +167,8 @@ void WritePointFile(const WrittenPointFile& file) {
 }
 
 std::vector<WrittenPointFile> WritePointFiles(const std::string& mapPath, Game game,
-                                              const std::vector<Vec3>& path) {
-    std::vector<WrittenPointFile> files = PointFilesOf(mapPath, game, path);
+                                              Compiler compiler, const std::vector<Vec3>& path) {
+    std::vector<WrittenPointFile> files = PointFilesOf(mapPath, game, compiler, path);
     for (const WrittenPointFile& file : files)
         writeWhole(file.path, file.text);
     return files;

@@ -30,10 +30,11 @@ std::string ShortPointText(const Vec3& point);
 // Each is written whole to a new file beside it and renamed into place, over the
 // compiler's trace if there is one. Points beyond any map's reach are left out; nothing is
 // written when none is left. Throws LeakMarkError "Cannot create file %s".
+// A Quake 2 map compiled by ericw-tools gets the .pts ericw-tools writes for Quake.
 std::vector<WrittenPointFile> WritePointFiles(const std::string& mapPath, Game game,
-                                              const std::vector<Vec3>& path);
+                                              Compiler compiler, const std::vector<Vec3>& path);
 // The same files and their texts, not written.
-std::vector<WrittenPointFile> PointFilesOf(const std::string& mapPath, Game game,
+std::vector<WrittenPointFile> PointFilesOf(const std::string& mapPath, Game game, Compiler compiler,
                                            const std::vector<Vec3>& path);
 // Writes one whole, as WritePointFiles writes each.
 void WritePointFile(const WrittenPointFile& file);

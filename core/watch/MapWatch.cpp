@@ -61,6 +61,7 @@ void MapWatch::run(const std::function<void(const WatchNews&)>& tell) {
         try {
             MapReadOptions options;
             options.game = m_settings.game;
+            options.compiler = m_settings.compiler;
             options.shaderFolder = m_settings.shaderFolder;
             // Never in the way of the editor's next save.
             options.othersMayWrite = true;
@@ -111,7 +112,7 @@ void MapWatch::keepPointFiles(const MapCheck& checked, const FileFacts& map) {
     }
     const bool besideMap = m_settings.tracePath.empty();
     const std::vector<WrittenPointFile> files =
-        besideMap ? PointFilesOf(m_settings.mapPath, checked.game, path)
+        besideMap ? PointFilesOf(m_settings.mapPath, checked.game, checked.compiler, path)
                   : std::vector<WrittenPointFile>{TraceOf(m_settings.tracePath, path)};
     // The same leak as before: the files stay as they were written, as old as the save they
     // first answered, so that a trace older than the map still warns that it may have been

@@ -20,7 +20,8 @@ namespace voidpin {
 // What to watch and how to check it.
 struct WatchSettings {
     std::string mapPath;
-    std::optional<Game> game; // unset: the game the map tells
+    std::optional<Game> game;         // unset: the game the map tells
+    std::optional<Compiler> compiler; // unset: the game's own
     std::string shaderFolder;
     // Where the leak's path goes: empty for the game's compiler's point files beside the map.
     std::string tracePath;

@@ -258,6 +258,12 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
         {mark, "--check --shaders= a.map", 2, "", usageError(mark, "--shaders needs a folder")},
         {mark, "--check --game quake2 --shaders scripts a.map", 2, "",
          usageError(mark, "--shaders goes with Quake 3 maps, not --game quake2")},
+        {mark, "--check --compiler qbsp a.map", 2, "",
+         usageError(mark, "--compiler takes ericw-tools, sdhlt, q2tools or q3map2, not 'qbsp'")},
+        {mark, "--check --game quake --compiler q2tools a.map", 2, "",
+         usageError(mark, "q2tools does not compile quake maps")},
+        {mark, "--check --compiler ericw-tools --game halflife a.map", 2, "",
+         usageError(mark, "ericw-tools does not compile halflife maps")},
     };
 #ifdef VOIDPIN_WINDOW_PATH
     const std::vector<UsageCase> windowCases = {
@@ -266,6 +272,9 @@ TEST_F(MarkCommandTest, HelpVersionAndUsageErrors) {
         {window, "--bogus", 2, "", usageError(window, "unknown option --bogus")},
         {window, "a.lin b.map --texture RED", 2, "",
          usageError(window, "unknown option --texture")},
+        {window, "--compiler=q3 a.map", 2, "",
+         usageError(window, "--compiler takes ericw-tools, sdhlt, q2tools or q3map2, not 'q3'")},
+        {window, "a.map --compiler", 2, "", usageError(window, "option --compiler needs a value")},
     };
     cases.insert(cases.end(), windowCases.begin(), windowCases.end());
 #endif

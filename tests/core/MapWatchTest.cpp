@@ -29,7 +29,7 @@ const std::string kMarker = entity("\"classname\" \"LEAK_MARK\"\r\n", boxBrush(0
 class WatchedMap {
 public:
     explicit WatchedMap(const std::string& map)
-        : m_watch(WatchSettings{map, std::nullopt, {}, {}}, [this] {
+        : m_watch(WatchSettings{map, {}, {}, {}, {}}, [this] {
               const std::lock_guard<std::mutex> hold(m_lock);
               ++m_told;
               m_came.notify_all();

@@ -35,7 +35,7 @@ TEST(PointFile, IsWrittenAsTheGamesCompilerWritesItsTrace) {
     for (const auto& c : cases) {
         const ScratchFolder scratch;
         const std::string map = scratch.write("e1m1.map", "{\n}\n");
-        const auto written = WritePointFiles(map, c.game, kPath);
+        const auto written = WritePointFiles(map, c.game, DefaultCompilerOf(c.game), kPath);
         ASSERT_EQ(written.size(), c.names.size()) << NameOf(c.game);
         for (std::size_t i = 0; i < written.size(); ++i) {
             EXPECT_EQ(written[i].path, scratch.file(c.names[i])) << NameOf(c.game);
@@ -53,7 +53,7 @@ TEST(PointFile, IsWrittenAsTheGamesCompilerWritesItsTrace) {
     // No file is left beside them but the map and the point files.
     const ScratchFolder scratch;
     const std::string map = scratch.write("e1m1.map", "{\n}\n");
-    WritePointFiles(map, Game::HalfLife, kPath);
+    WritePointFiles(map, Game::HalfLife, DefaultCompilerOf(Game::HalfLife), kPath);
     EXPECT_EQ(folderListing(scratch.path()), "e1m1.lin\ne1m1.map\ne1m1.pts\n");
 }
 
@@ -62,13 +62,15 @@ TEST(PointFile, LeavesOutWhatNoEditorReachesAndWalksLongWaysInLongerSteps) {
     const std::string map = scratch.write("e1m1.map", "{\n}\n");
     // An entity at 1e30 outside a map a million units across.
     const std::vector<Vec3> path{{1e30, 0, 0}, {0, 0, 0}, {-900000, 0, 0}, {-900000, 1, 0}};
-    const auto written = WritePointFiles(map, Game::HalfLife, path);
+    const auto written =
+        WritePointFiles(map, Game::HalfLife, DefaultCompilerOf(Game::HalfLife), path);
     ASSERT_EQ(written.size(), 2u);
     const LeakTrace walked = ReadLeakTrace(written[1].path);
     EXPECT_EQ(walked.points.front(), (Vec3{0, 0, 0}));
     EXPECT_EQ(walked.points.back(), (Vec3{-900000, 1, 0}));
     EXPECT_LE(walked.points.size(), 50'002u);
-    EXPECT_TRUE(WritePointFiles(map, Game::Quake, {{1e30, 0, 0}}).empty());
+    EXPECT_TRUE(
+        WritePointFiles(map, Game::Quake, DefaultCompilerOf(Game::Quake), {{1e30, 0, 0}}).empty());
 }
 
 TEST(PointFile, IsTakenAwayOnlyWhileItIsWhatWasWritten) {
@@ -76,7 +78,8 @@ TEST(PointFile, IsTakenAwayOnlyWhileItIsWhatWasWritten) {
     const std::string map = scratch.write("e1m1.map", "{\n}\n");
     // A compiler's trace is there first: written over, as the compiler would.
     scratch.write("e1m1.lin", "0 0 0 - 1 1 1\n");
-    const auto written = WritePointFiles(map, Game::HalfLife, kPath);
+    const auto written =
+        WritePointFiles(map, Game::HalfLife, DefaultCompilerOf(Game::HalfLife), kPath);
     // The editor's user, or a compile, wrote the .lin again since.
     scratch.write("e1m1.lin", "9 9 9 - 8 8 8\n");
     TakeAwayPointFiles(written);
@@ -90,7 +93,7 @@ TEST(PointFile, AFolderThatCannotBeWrittenIsSaidSo) {
     const ScratchFolder scratch;
     const std::string map = scratch.file("missing/e1m1.map");
     try {
-        WritePointFiles(map, Game::Quake, kPath);
+        WritePointFiles(map, Game::Quake, DefaultCompilerOf(Game::Quake), kPath);
         FAIL() << "written into a folder that is not there";
     } catch (const LeakMarkError& error) {
         EXPECT_EQ(std::string(error.what()),

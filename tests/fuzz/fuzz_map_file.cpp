@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(brush.bounds.min[axis] < brush.bounds.max[axis], "a brush has volume");
 
     try {
-        const voidpin::LeakCheck check =
-            voidpin::CheckLeaks(map.sealingBrushes, voidpin::FloodStarts(map.entities, map.game),
-                                voidpin::FloodRulesOf(map.game));
+        const voidpin::LeakCheck check = voidpin::CheckLeaks(
+            map.sealingBrushes, voidpin::FloodStarts(map.entities, map.game, map.compiler),
+            voidpin::FloodRulesOf(map.game, map.compiler));
         if (check.leaks && !check.noEntityInside) {
             FUZZ_CHECK(!check.holes.empty() || !check.outside.empty(),
                        "a leak has a hole or an entity standing outside");

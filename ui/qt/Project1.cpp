@@ -54,6 +54,7 @@ int main(int argc, char* argv[]) {
     QApplication application(qtArgc, argv);
     voidpin::registerTahoma();
     voidpin::VoidpinWindow Form1;
+    Form1.form().useCompiler(start.compiler);
     Form1.openWith(start.files);
     Form1.widget().show();
     return QApplication::exec();

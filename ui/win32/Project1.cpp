@@ -62,6 +62,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     voidpin::Win32Platform platform;
     voidpin::TForm1 Form1(platform);
     voidpin::FormWindow window(Form1, platform, instance);
+    Form1.useCompiler(start.compiler);
     // As if dropped on the window, so that an editor's compile tools can open it ready to
     // mark.
     Form1.FilesDropped(fullPaths(start.files));

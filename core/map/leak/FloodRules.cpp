@@ -15,7 +15,9 @@ Vec3 wholeUnits(const Vec3& p) {
 
 } // namespace
 
-FloodRules FloodRulesOf(Game game) {
+FloodRules FloodRulesOf(Game game, Compiler compiler) {
+    if (compiler == Compiler::EricwTools)
+        game = Game::Quake;
     switch (game) {
     case Game::Quake:
         return {24, OnCut::Sealing, false};
@@ -29,7 +31,11 @@ FloodRules FloodRulesOf(Game game) {
     return {};
 }
 
-std::vector<FloodStart> FloodStarts(const std::vector<MapEntity>& entities, Game game) {
+std::vector<FloodStart> FloodStarts(const std::vector<MapEntity>& entities, Game game,
+                                    Compiler compiler) {
+    // ericw-tools floods a Quake 2 map as it floods a Quake one.
+    if (compiler == Compiler::EricwTools)
+        game = Game::Quake;
     std::vector<FloodStart> starts;
     const Vec3 up{0, 0, 1};
     for (std::size_t i = 1; i < entities.size(); ++i) {

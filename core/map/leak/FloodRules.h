@@ -24,7 +24,7 @@ struct FloodRules {
     OnCut onCut = OnCut::Behind; // where an entity's point on a cut goes
     bool emptyMapLeaks = false;  // no entity in empty space counts as a leak
 };
-FloodRules FloodRulesOf(Game game);
+FloodRules FloodRulesOf(Game game, Compiler compiler);
 
 // The points the game's compiler floods from, in the map's order: every entity after the
 // first (worldspawn), with the compiler's own rules on which ones, and where:
@@ -32,9 +32,10 @@ FloodRules FloodRulesOf(Game game);
 //   "_nofill" or "_lightgrid_hint".
 // - Half-Life (SDHLT): entities with an origin key, even "0 0 0", or an origin brush (its centre
 //   in whole units); not func_group or func_detail, which join the world; 1 unit up.
-// - Quake 2 (qbsp3): as Half-Life, but not at 0 0 0.
+// - Quake 2 (qbsp3): as Half-Life, but not at 0 0 0; by ericw-tools, as its Quake.
 // - Quake 3 (q3map2): entities without brushes or patches, 0 0 0 when they have no origin;
 //   1 unit up.
-std::vector<FloodStart> FloodStarts(const std::vector<MapEntity>& entities, Game game);
+std::vector<FloodStart> FloodStarts(const std::vector<MapEntity>& entities, Game game,
+                                    Compiler compiler);
 
 } // namespace voidpin

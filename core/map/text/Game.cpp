@@ -42,6 +42,12 @@ bool quake3ShaderOpen(std::string_view texture) {
     return false;
 }
 
+// ericw-tools qbsp -q2bsp: as qbsp3, but its outside flood passes detail brushes.
+bool EricwQuake2BrushSeals(const BrushMaterial& brush) {
+    return brush.owner == BrushOwner::World && (brush.quake2Contents & kQuake2Solid) &&
+           !(brush.quake2Contents & kDetailContents);
+}
+
 } // namespace
 
 std::optional<Game> GameNamed(std::string_view name) {
@@ -68,6 +74,65 @@ std::string_view NameOf(Game game) {
         return "quake3";
     }
     return "quake";
+}
+
+std::optional<Compiler> CompilerNamed(std::string_view name) {
+    if (name == "ericw-tools")
+        return Compiler::EricwTools;
+    if (name == "sdhlt")
+        return Compiler::Sdhlt;
+    if (name == "q2tools")
+        return Compiler::Q2Tools;
+    if (name == "q3map2")
+        return Compiler::Q3Map2;
+    return std::nullopt;
+}
+
+std::string_view NameOf(Compiler compiler) {
+    switch (compiler) {
+    case Compiler::EricwTools:
+        return "ericw-tools";
+    case Compiler::Sdhlt:
+        return "sdhlt";
+    case Compiler::Q2Tools:
+        return "q2tools";
+    case Compiler::Q3Map2:
+        return "q3map2";
+    }
+    return "ericw-tools";
+}
+
+Compiler DefaultCompilerOf(Game game) {
+    switch (game) {
+    case Game::Quake:
+        return Compiler::EricwTools;
+    case Game::HalfLife:
+        return Compiler::Sdhlt;
+    case Game::Quake2:
+        return Compiler::Q2Tools;
+    case Game::Quake3:
+        return Compiler::Q3Map2;
+    }
+    return Compiler::EricwTools;
+}
+
+bool CompilesFor(Compiler compiler, Game game) {
+    return compiler == DefaultCompilerOf(game) ||
+           (compiler == Compiler::EricwTools && game == Game::Quake2);
+}
+
+std::optional<Game> OnlyGameOf(Compiler compiler) {
+    switch (compiler) {
+    case Compiler::EricwTools:
+        return std::nullopt;
+    case Compiler::Sdhlt:
+        return Game::HalfLife;
+    case Compiler::Q2Tools:
+        return Game::Quake2;
+    case Compiler::Q3Map2:
+        return Game::Quake3;
+    }
+    return std::nullopt;
 }
 
 std::uint32_t TextureKindsOf(std::string_view texture) {
@@ -142,6 +207,12 @@ BrushOwner BrushOwnerOf(std::string_view classname) {
     if (is("func_detail"))
         return BrushOwner::Detail;
     return BrushOwner::OtherEntity;
+}
+
+bool BrushSeals(const BrushMaterial& brush, Game game, Compiler compiler) {
+    if (game == Game::Quake2 && compiler == Compiler::EricwTools)
+        return EricwQuake2BrushSeals(brush);
+    return BrushSeals(brush, game);
 }
 
 bool BrushSeals(const BrushMaterial& brush, Game game) {

@@ -14,6 +14,19 @@ enum class Game { Quake, HalfLife, Quake2, Quake3 };
 std::optional<Game> GameNamed(std::string_view name);
 std::string_view NameOf(Game game);
 
+// The compilers whose rules say what seals: ericw-tools qbsp (Quake, and Quake 2 with
+// -q2bsp), SDHLT (Half-Life), q2tools' qbsp3 (Quake 2) and q3map2 (Quake 3). Designers of a
+// game may use either of its compilers, and the two need not agree on a map.
+enum class Compiler { EricwTools, Sdhlt, Q2Tools, Q3Map2 };
+// "ericw-tools", "sdhlt", "q2tools", "q3map2"; nothing for another name.
+std::optional<Compiler> CompilerNamed(std::string_view name);
+std::string_view NameOf(Compiler compiler);
+// The compiler a game's maps are checked for unless another is named: the first above.
+Compiler DefaultCompilerOf(Game game);
+bool CompilesFor(Compiler compiler, Game game);
+// The game a compiler compiles when it compiles only one; nothing for ericw-tools.
+std::optional<Game> OnlyGameOf(Compiler compiler);
+
 // What a brush's faces are textured with, as far as any of the four compilers goes by the
 // name. One bit for each kind; a brush has the kinds of all its faces.
 enum TextureKind : std::uint32_t {
@@ -75,8 +88,10 @@ struct BrushMaterial {
     std::uint32_t quake3CompileFlags = 0;
 };
 
-// Whether the game's compiler counts the brush as keeping the void out.
+// Whether the compiler counts the brush as keeping the void out, in a map of the game; the
+// game's own compiler unless another is named.
 bool BrushSeals(const BrushMaterial& material, Game game);
+bool BrushSeals(const BrushMaterial& material, Game game, Compiler compiler);
 
 // What a map's text tells of the game it was made for.
 struct MapSigns {

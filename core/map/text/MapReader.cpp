@@ -235,14 +235,22 @@ public:
             readEntity(token.line);
         }
         m_signs.headerGame = m_tokens.headerGame();
-        m_contents.game = m_options.game.value_or(GameOfMap(m_signs, m_options.traceCompilerGame));
+        m_contents.game =
+            m_options.game.value_or(m_options.compiler && OnlyGameOf(*m_options.compiler)
+                                        ? *OnlyGameOf(*m_options.compiler)
+                                        : GameOfMap(m_signs, m_options.traceCompilerGame));
+        m_contents.compiler = m_options.compiler.value_or(DefaultCompilerOf(m_contents.game));
+        if (!CompilesFor(m_contents.compiler, m_contents.game))
+            throw LeakMarkError(m_path + " reads as a " + std::string(NameOf(m_contents.game)) +
+                                " map, which " + std::string(NameOf(m_contents.compiler)) +
+                                " does not compile: name its game with --game");
         if (m_contents.game == Game::Quake3 && !m_shaderError.empty())
             throw LeakMarkError(m_shaderError);
         if (!m_options.shaderFolder.empty() && m_contents.game != Game::Quake3)
             throw LeakMarkError("Shader scripts are for Quake 3 maps, and " + m_path +
                                 " is read as a " + std::string(NameOf(m_contents.game)) + " map");
         for (auto& read : m_brushes)
-            if (BrushSeals(read.material, m_contents.game))
+            if (BrushSeals(read.material, m_contents.game, m_contents.compiler))
                 m_contents.sealingBrushes.push_back(std::move(read.brush));
         return std::move(m_contents);
     }

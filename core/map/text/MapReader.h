@@ -43,12 +43,16 @@ struct MapContents {
     // The map line of the first brush whose faces enclose no solid, which no compiler uses;
     // 0 for none.
     int firstUnusableBrushLine = 0;
-    Game game = Game::Quake; // whose compiler's rules decided what seals
+    Game game = Game::Quake;                  // the game the map is for
+    Compiler compiler = Compiler::EricwTools; // whose rules decided what seals
 };
 
 struct MapReadOptions {
     // The game whose sealing rules apply; unset, it is told from the map.
     std::optional<Game> game;
+    // The compiler whose rules apply; unset, the game's own (DefaultCompilerOf). One that does
+    // not compile the game's maps fails the read.
+    std::optional<Compiler> compiler;
     // The game of the compiler that wrote the trace, when its form tells: the map's own
     // signs come first.
     std::optional<Game> traceCompilerGame;
