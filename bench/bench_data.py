@@ -26,7 +26,7 @@ PROJECT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ARCHIVES = os.path.join(PROJECT, "bench", "data")
 
 SETS = ("leak-bench", "leak-bench-q2q3", "leak-bench-sealers", "leak-bench-real", "real-maps",
-        "leak-bench-multi", "leak-bench-outside")
+        "leak-bench-multi", "leak-bench-outside", "ericw-testmaps")
 
 
 def archive_path(name):

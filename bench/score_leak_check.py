@@ -8,6 +8,8 @@
            in the truth box grown by 16 units on every side; on leak-bench-outside, the entity
            that stands outside listed first, by game
   multi    leak-bench-multi: how many of the variants' holes are listed
+  compilers ericw-testmaps: each compiler's verdict on ericw-tools' test maps, with
+           --compiler ericw-tools for ericw-tools' and the Quake 2 default for q2tools'
   time     the slowest check, and the median map's check against its compiler's own run as a
            ratio (real-maps' VERDICTS.tsv gives the compile's seconds)
 
@@ -31,7 +33,7 @@ GROWN = 16
 # to be listed first.
 ONE_HOLE_SETS = ("leak-bench", "leak-bench-q2q3", "leak-bench-sealers", "leak-bench-real",
                  "leak-bench-outside")
-SETS = ONE_HOLE_SETS + ("real-maps", "leak-bench-multi")
+SETS = ONE_HOLE_SETS + ("real-maps", "leak-bench-multi", "ericw-testmaps")
 GAME_OF_FOLDER = {"quake": "quake", "hl": "halflife", "q2": "quake2", "q3": "quake3"}
 GAME_OF_KIND = {"real_quake1": "quake", "real_halflife": "halflife", "real_quake2": "quake2",
                 "real_quake3": "quake3", "quake1": "quake", "halflife": "halflife",
@@ -43,13 +45,19 @@ LEAST = {
     "first": {"leak-bench": 46 / 48, "leak-bench-q2q3": 60 / 60, "leak-bench-sealers": 44 / 48,
               "leak-bench-real": 57 / 58, "leak-bench-outside": 71 / 72},
     "multi": 0.94,
+    # ericw-tools' test maps: a hairline seam that the compilers' epsilons close, and a door's
+    # origin brush that ericw-tools knows only by its contents bit, miss both ways.
+    "compilers": {"quake2 by ericw-tools": 78 / 80, "quake2 by q2tools": 67 / 69,
+                  "quake by ericw-tools": 1.0},
 }
 
 
-def check(mark, game, map_path):
+def check(mark, game, map_path, compiler=None):
     start = time.monotonic()
-    run = subprocess.run([mark, "--check", "--game", game, map_path], capture_output=True,
-                         text=True)
+    command = [mark, "--check", "--game", game, map_path]
+    if compiler:
+        command[2:2] = ["--compiler", compiler]
+    run = subprocess.run(command, capture_output=True, text=True)
     seconds = time.monotonic() - start
     if run.returncode not in (0, 3):
         return {"error": run.stderr.strip(), "seconds": seconds}
@@ -71,6 +79,17 @@ def inside(point, box):
 def jobs_of(name, folder):
     """(set, case, game, map, truth boxes or None, the compiler's verdict, compile seconds)"""
     cases = os.path.join(folder, "cases")
+    if name == "ericw-testmaps":
+        with open(os.path.join(folder, "VERDICTS.tsv")) as table:
+            rows = [line.rstrip("\n").split("\t") for line in table][1:]
+        for path, game, ericw, q2tools in rows:
+            full = os.path.join(folder, path)
+            yield (name + ":" + game + " by ericw-tools", path, game, full, None,
+                   ericw == "leaks", None, "ericw-tools")
+            if game == "quake2" and q2tools != "-":
+                yield (name + ":quake2 by q2tools", path, game, full, None, q2tools == "leaks",
+                       None, None)
+        return
     if name == "real-maps":
         with open(os.path.join(folder, "VERDICTS.tsv")) as table:
             rows = [line.rstrip("\n").split("\t") for line in table][1:]
@@ -78,7 +97,7 @@ def jobs_of(name, folder):
             path = os.path.join(folder, row[0])
             if os.path.isfile(path):
                 yield (name, row[0], GAME_OF_KIND[row[1]], path, None, row[2] == "leaks",
-                       float(row[3]))
+                       float(row[3]), None)
         return
     with open(os.path.join(folder, "truth.json")) as file:
         truth = json.load(file)
@@ -87,12 +106,12 @@ def jobs_of(name, folder):
         if "kind" in case and case["kind"] in GAME_OF_KIND:
             path = os.path.join(cases, case_id, case_id + ".map")
             if os.path.isfile(path):
-                yield (name, case_id, GAME_OF_KIND[case["kind"]], path, boxes, True, None)
+                yield (name, case_id, GAME_OF_KIND[case["kind"]], path, boxes, True, None, None)
             continue
         for sub, game in GAME_OF_FOLDER.items():
             path = os.path.join(cases, case_id, sub, case_id + ".map")
             if os.path.isfile(path):
-                yield (name, case_id + "/" + sub, game, path, boxes, True, None)
+                yield (name, case_id + "/" + sub, game, path, boxes, True, None, None)
 
 
 def main():
@@ -111,7 +130,7 @@ def main():
         jobs.extend(jobs_of(name, folder))
     workers = 1 if "--serial" in options else os.cpu_count() or 2
     with ThreadPoolExecutor(workers) as pool:
-        results = list(pool.map(lambda job: check(mark, job[2], job[3]), jobs))
+        results = list(pool.map(lambda job: check(mark, job[2], job[3], job[7]), jobs))
 
     failed = False
     tally = {}
@@ -119,7 +138,7 @@ def main():
     ratios = []
     slowest = (0.0, "")
     for job, result in zip(jobs, results):
-        name, case, game, path, boxes, leaks, compile_seconds = job
+        name, case, game, path, boxes, leaks, compile_seconds, _ = job
         row = tally.setdefault(name, {"maps": 0, "verdict": 0, "first": 0, "listed": 0,
                                       "others": 0, "holes": 0, "found": 0})
         row["maps"] += 1
@@ -154,7 +173,10 @@ def main():
         if not first:
             misses.append(f"{name} {case} ({game}): first hole {holes[:1]} not in {boxes[0]}")
 
-    for name in chosen:
+    shown = [n for n in chosen if n != "ericw-testmaps"]
+    if "ericw-testmaps" in chosen:
+        shown += sorted(n for n in tally if n.startswith("ericw-testmaps:"))
+    for name in shown:
         row = tally.get(name)
         if not row:
             continue
@@ -173,8 +195,10 @@ def main():
             if row["found"] < LEAST["multi"] * row["holes"]:
                 failed = True
                 line += f"  (below {LEAST['multi']:.0%})"
-        if row["verdict"] < row["maps"]:
+        least_verdict = LEAST["compilers"].get(name.partition(":")[2], LEAST["verdict"])
+        if row["verdict"] < least_verdict * row["maps"] - 1e-9:
             failed = True
+            line += f"  (below {least_verdict:.0%})"
         print(line)
     if ratios:
         print(f"the median real map checked {statistics.median(ratios):.0f} times as fast as "

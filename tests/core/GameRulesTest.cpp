@@ -1,6 +1,7 @@
 #include "core/error/LeakMarkError.h"
 #include "core/map/text/Game.h"
 #include "core/map/text/MapReader.h"
+#include "core/mark/CheckMap.h"
 
 #include "support/MapText.h"
 #include "support/ScratchFolder.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace voidpin {
 namespace {
@@ -198,6 +200,88 @@ TEST(BrushSeals, EachCompilersRuleRowByRow) {
         options.game = c.game;
         EXPECT_EQ(readText(map, options).sealingBrushes.size(), c.seals ? 1u : 0u)
             << NameOf(c.game) << " " << c.classname << " " << c.keys << c.texture << c.tail;
+    }
+}
+
+// Where q2tools and ericw-tools -q2bsp part on a Quake 2 brush, as each compiles a room whose
+// wall is that brush. Surface numbers: contents, flags, value.
+TEST(BrushSeals, QuakeTwoByEitherCompiler) {
+    struct Case {
+        const char* what;
+        const char* classname;
+        const char* tail;      // every face's numbers after the texture
+        const char* firstTail; // the first face's, when it differs
+        bool q2tools;
+        bool ericw;
+    };
+    const Case cases[] = {
+        {"solid", "worldspawn", " 0 0 0 1 1 1 0 0", nullptr, true, true},
+        {"no contents", "worldspawn", " 0 0 0 1 1 0 0 0", nullptr, true, true},
+        {"an unknown bit", "worldspawn", " 0 0 0 1 1 1073741824 0 0", nullptr, true, true},
+        {"detail", "worldspawn", " 0 0 0 1 1 134217728 0 0", nullptr, true, false},
+        {"solid detail", "worldspawn", " 0 0 0 1 1 134217729 0 0", nullptr, true, false},
+        {"func_detail", "func_detail", " 0 0 0 1 1 1 0 0", nullptr, false, false},
+        {"area portal bit", "worldspawn", " 0 0 0 1 1 32768 0 0", nullptr, true, false},
+        {"alpha-tested", "worldspawn", " 0 0 0 1 1 1 33554432 0", nullptr, false, false},
+        {"translucent", "worldspawn", " 0 0 0 1 1 1 16 0", nullptr, false, false},
+        {"skip face first", "worldspawn", " 0 0 0 1 1 1 0 0", " 0 0 0 1 1 1 512 0", false, true},
+        {"water face first", "worldspawn", " 0 0 0 1 1 1 0 0", " 0 0 0 1 1 32 0 0", false, false},
+        {"a hint face", "worldspawn", " 0 0 0 1 1 1 0 0", " 0 0 0 1 1 1 256 0", false, false},
+        {"nodraw", "worldspawn", " 0 0 0 1 1 1 128 0", nullptr, true, true},
+    };
+    for (const auto& c : cases) {
+        std::string brush = boxBrushIn(0, 0, 0, 64, 64, 64, "e1u1/x", c.tail);
+        if (c.firstTail) {
+            const std::string face = std::string("e1u1/x") + c.tail;
+            brush.replace(brush.find(face), face.size(), std::string("e1u1/x") + c.firstTail);
+        }
+        const std::string keys = "\"classname\" \"" + std::string(c.classname) + "\"\r\n";
+        const std::string map = std::string(c.classname) == "worldspawn"
+                                    ? entity(keys, brush)
+                                    : entity(kWorldKeys) + entity(keys, brush);
+        for (const auto& [compiler, seals] :
+             {std::pair{Compiler::Q2Tools, c.q2tools}, std::pair{Compiler::EricwTools, c.ericw}}) {
+            MapReadOptions options;
+            options.game = Game::Quake2;
+            options.compiler = compiler;
+            EXPECT_EQ(readText(map, options).sealingBrushes.size(), seals ? 1u : 0u)
+                << c.what << " by " << NameOf(compiler);
+        }
+    }
+}
+
+// Whom the two Quake 2 compilers flood from, in a sealed room with a light inside.
+TEST(LeakCheck, QuakeTwoFloodsFromWhomItsCompilerDoes) {
+    const std::string tail = " 0 0 0 1 1 1 0 0";
+    const std::string walls = boxBrushIn(-16, -16, -16, 272, 272, 0, "e1u1/x", tail) +
+                              boxBrushIn(-16, -16, 128, 272, 272, 144, "e1u1/x", tail) +
+                              boxBrushIn(-16, 0, 0, 0, 256, 128, "e1u1/x", tail) +
+                              boxBrushIn(-16, -16, 0, 272, 0, 128, "e1u1/x", tail) +
+                              boxBrushIn(256, 0, 0, 272, 256, 128, "e1u1/x", tail) +
+                              boxBrushIn(-16, 256, 0, 272, 272, 128, "e1u1/x", tail);
+    const std::string inside = entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
+    const std::string outsideNoFill =
+        entity("\"classname\" \"light\"\r\n\"origin\" \"900 128 64\"\r\n\"_nofill\" \"1\"\r\n");
+    const struct {
+        const char* what;
+        std::string map;
+        bool q2toolsLeaks;
+        bool ericwLeaks;
+    } cases[] = {
+        {"a light inside", entity(kWorldKeys, walls) + inside, false, false},
+        // ericw-tools skips what says _nofill; q2tools knows no such key.
+        {"a _nofill light outside", entity(kWorldKeys, walls) + inside + outsideNoFill, true,
+         false},
+        // No entity in the open: q2tools says it leaked, ericw-tools fills nothing.
+        {"no entity", entity(kWorldKeys, walls), true, false},
+    };
+    const ScratchFolder scratch;
+    for (const auto& c : cases) {
+        const std::string path = scratch.write("room.map", c.map);
+        for (const auto& [compiler, leaks] : {std::pair{Compiler::Q2Tools, c.q2toolsLeaks},
+                                              std::pair{Compiler::EricwTools, c.ericwLeaks}})
+            EXPECT_EQ(CheckMap(path, Game::Quake2, std::nullopt, {}, compiler).check.leaks, leaks)
+                << c.what << " by " << NameOf(compiler);
     }
 }
 

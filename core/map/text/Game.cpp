@@ -12,7 +12,11 @@ constexpr std::uint32_t kQuake2PlayerClip = 0x10000;
 constexpr std::uint32_t kQuake2MonsterClip = 0x20000;
 constexpr std::uint32_t kQuake2Translucent = 0x10000000;
 constexpr std::uint32_t kQuake2Trans33 = 0x10, kQuake2Trans66 = 0x20;
-constexpr std::uint32_t kQuake2Hint = 0x100, kQuake2Skip = 0x200;
+constexpr std::uint32_t kQuake2Hint = kQuake2HintFlag, kQuake2Skip = 0x200;
+constexpr std::uint32_t kQuake2AlphaTest = 0x2000000; // a surface flag
+constexpr std::uint32_t kQuake2Aux = 4;
+constexpr std::uint32_t kQuake2AreaPortal = 0x8000;
+constexpr std::uint32_t kQuake2Origin = 0x1000000;
 
 bool containsIgnoringCase(std::string_view text, std::string_view part) {
     if (part.size() > text.size())
@@ -42,10 +46,12 @@ bool quake3ShaderOpen(std::string_view texture) {
     return false;
 }
 
-// ericw-tools qbsp -q2bsp: as qbsp3, but its outside flood passes detail brushes.
+// ericw-tools qbsp -q2bsp: only structural solid keeps its outside flood out, not detail
+// (func_detail's brushes are detail too), nor a brush with a hint face.
 bool EricwQuake2BrushSeals(const BrushMaterial& brush) {
-    return brush.owner == BrushOwner::World && (brush.quake2Contents & kQuake2Solid) &&
-           !(brush.quake2Contents & kDetailContents);
+    return brush.owner == BrushOwner::World && !brush.quake2HintFace &&
+           (brush.ericwQuake2Contents & kQuake2Solid) &&
+           !(brush.ericwQuake2Contents & kDetailContents);
 }
 
 } // namespace
@@ -191,12 +197,32 @@ std::uint32_t Quake2SideContents(const Quake2Surface& surface) {
     std::uint32_t contents = surface.contents;
     if (!(contents & ((kQuake2Mist - 1) | kQuake2PlayerClip | kQuake2MonsterClip | kQuake2Mist)))
         contents |= kQuake2Solid;
-    if (surface.flags & (kQuake2Trans33 | kQuake2Trans66)) {
+    if (surface.flags & (kQuake2Trans33 | kQuake2Trans66 | kQuake2AlphaTest)) {
         // A translucent solid becomes a window.
         contents |= kQuake2Translucent;
         if (contents & kQuake2Solid)
             contents = (contents & ~kQuake2Solid) | kQuake2Window;
     }
+    return contents;
+}
+
+std::uint32_t EricwQuake2SideContents(const Quake2Surface& surface) {
+    if (surface.flags & (kQuake2Hint | kQuake2Skip))
+        return 0;
+    constexpr std::uint32_t kVisible = kQuake2Solid | kQuake2Window | kQuake2Aux | kQuake2Lava |
+                                       kQuake2Slime | kQuake2Water | kQuake2Mist;
+    constexpr std::uint32_t kDeclared =
+        kQuake2AreaPortal | kQuake2PlayerClip | kQuake2MonsterClip | kQuake2Origin;
+    std::uint32_t contents = surface.contents;
+    if (!(contents & (kVisible | kDeclared)))
+        contents |= kQuake2Solid; // detail alone, ladders, currents and unknown bits too
+    if (surface.flags & (kQuake2Trans33 | kQuake2Trans66 | kQuake2AlphaTest))
+        contents =
+            (contents & kQuake2Solid ? (contents & ~kQuake2Solid) | kQuake2Window : contents) |
+            kQuake2Translucent;
+    if (contents &
+        (kQuake2Translucent | kQuake2Mist | kQuake2Aux | kQuake2PlayerClip | kQuake2MonsterClip))
+        contents |= kDetailContents;
     return contents;
 }
 

@@ -53,7 +53,12 @@ Quake2Surface StockQuake2Surface(std::string_view texture);
 // The contents qbsp3 gives a face: solid when it names none that show or clip, none for a
 // hint or skip face.
 std::uint32_t Quake2SideContents(const Quake2Surface& surface);
+// The contents ericw-tools qbsp -q2bsp gives a face: solid when it names none that show
+// and no clip, area portal or origin; translucent faces, mist, clips and anything marked
+// translucent are detail; none for a hint or skip face.
+std::uint32_t EricwQuake2SideContents(const Quake2Surface& surface);
 inline constexpr std::uint32_t kQuake2Solid = 1;
+inline constexpr std::uint32_t kQuake2HintFlag = 0x100;     // a surface flag
 inline constexpr std::uint32_t kDetailContents = 134217728; // the same bit in Quake 2 and 3
 
 // What q3map2's shader scripts give a Quake 3 face that decides whether its brush seals: one
@@ -81,7 +86,11 @@ struct BrushMaterial {
     std::uint32_t quakeContentKinds = 0;
     bool quakeContentFace = false;    // it has such a face
     std::uint32_t quake2Contents = 0; // from its first face, translucency made a window
-    bool quake3Detail = false;        // the detail bit on any face
+    // ericw-tools' Quake 2 contents: of its first face that has any, hint and skip faces
+    // passed over; and whether a face is a hint, which empties the brush.
+    std::uint32_t ericwQuake2Contents = 0;
+    bool quake2HintFace = false;
+    bool quake3Detail = false; // the detail bit on any face
     // Quake 3 with the game's shader scripts read: the flags of all its faces' shaders, which
     // then decide in place of the stock names.
     bool quake3ShadersRead = false;

@@ -475,6 +475,9 @@ private:
             }
             if (firstFace)
                 material.quake2Contents = Quake2SideContents(numbers);
+            if (!material.ericwQuake2Contents)
+                material.ericwQuake2Contents = EricwQuake2SideContents(numbers);
+            material.quake2HintFace = material.quake2HintFace || (numbers.flags & kQuake2HintFlag);
             material.quake3Detail = material.quake3Detail || (numbers.contents & kDetailContents);
             if (!m_faceSeen) {
                 m_faceSeen = true;
