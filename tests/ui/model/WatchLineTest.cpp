@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace voidpin {
@@ -106,6 +108,34 @@ TEST(WatchLine, FollowsEverySaveOfTheChosenMapAndGoesBackWithoutOne) {
     h.form.Label6Click(nullptr);
     EXPECT_EQ(h.form.Label4.Text, "voidpin.sourceforge.io");
     EXPECT_EQ(h.form.Label4.FontColor, kGrey);
+}
+
+// A Quake 2 room whose north wall is detail: q2tools seals it, ericw-tools floods through.
+TEST(WatchLine, ChecksAsTheCompilerGivenOnTheCommandLine) {
+    const std::string tail = " 0 0 0 1 1 1 0 0";
+    const std::string detail = " 0 0 0 1 1 134217728 0 0";
+    const std::string map =
+        testing::entity("\"classname\" \"worldspawn\"\r\n",
+                        testing::boxBrushIn(-16, -16, -16, 272, 272, 0, "e1u1/x", tail) +
+                            testing::boxBrushIn(-16, -16, 128, 272, 272, 144, "e1u1/x", tail) +
+                            testing::boxBrushIn(-16, 0, 0, 0, 256, 128, "e1u1/x", tail) +
+                            testing::boxBrushIn(-16, -16, 0, 272, 0, 128, "e1u1/x", tail) +
+                            testing::boxBrushIn(256, 0, 0, 272, 256, 128, "e1u1/x", tail) +
+                            testing::boxBrushIn(-16, 256, 0, 272, 272, 128, "e1u1/x", detail)) +
+        testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
+    const ScratchFolder folder;
+    const std::string path = folder.write("q2dm1.map", map);
+    for (const auto& [compiler, line] :
+         {std::pair{std::optional<Compiler>{}, std::string("q2dm1.map is sealed")},
+          std::pair{std::optional<Compiler>{Compiler::EricwTools},
+                    std::string("q2dm1.map leaks: 1 hole")}}) {
+        FormHarness h;
+        h.fake.separator = kPathSeparator;
+        h.form.useCompiler(compiler);
+        h.form.FilesDropped({path});
+        EXPECT_TRUE(h.fake.runWindowWorkUntil([&] { return h.form.Label4.Text == line; }))
+            << h.form.Label4.Text;
+    }
 }
 
 } // namespace
