@@ -11,8 +11,8 @@ const char* const kMarkUsage =
     "       voidpin-mark [OPTIONS] MAPFILE\n"
     "       voidpin-mark --print [OPTIONS] LEAKFILE\n"
     "       voidpin-mark --locate [LEAKFILE] MAPFILE\n"
-    "       voidpin-mark --check [--trace POINTFILE] MAPFILE\n"
-    "       voidpin-mark --watch [--trace POINTFILE] MAPFILE\n"
+    "       voidpin-mark --check [--trace POINTFILE] [--picture FILE.svg] MAPFILE\n"
+    "       voidpin-mark --watch [--trace POINTFILE] [--picture FILE.svg] MAPFILE\n"
     "Appends to MAPFILE a leak marker: a brush entity, a box centred on the first point\n"
     "of the compiler's leak file LEAKFILE, or with --at hole on the place where the\n"
     "trace leaves the map's sealed inside. Without LEAKFILE, the one beside MAPFILE:\n"
@@ -60,6 +60,13 @@ const char* const kMarkUsage =
     "                 beside the map) the path from the entity outside, else from a\n"
     "                 leaking entity through its hole, to the void, one point a line, as\n"
     "                 a compiler's .pts\n"
+    "  --picture F    with --check or --watch, draw the leak in the SVG file F (its\n"
+    "                 name ends in .svg): for each entity outside and each hole, as\n"
+    "                 --check lists them, the map cut level through it seen from above\n"
+    "                 and the 1024 units round it, and an upright cut across the\n"
+    "                 opening, the path and the entity drawn; first the whole map. A\n"
+    "                 browser shows each place's --check line when the pointer rests\n"
+    "                 on it\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -90,6 +97,15 @@ const char* const kMarkUsage =
 
 namespace {
 
+bool IsPictureFileName(const std::string& path) {
+    if (path.size() < 5)
+        return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".svg";
+}
+
 struct ValueOption {
     const char* name;
     std::string MarkRequest::*field;
@@ -100,7 +116,7 @@ constexpr ValueOption kValueOptions[] = {
     {"--name", &MarkRequest::entityName},       {"--size", &MarkRequest::sizeText},
     {"--format", &MarkRequest::faceFormatName}, {"--game", &MarkRequest::gameName},
     {"--compiler", &MarkRequest::compilerName}, {"--trace", &MarkRequest::tracePath},
-    {"--shaders", &MarkRequest::shaderFolder},
+    {"--picture", &MarkRequest::picturePath},   {"--shaders", &MarkRequest::shaderFolder},
 };
 
 FaceFormat faceFormatNamed(const std::string& name) {
@@ -240,6 +256,8 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
                         request.action == MarkRequest::Action::Watch;
     if (!request.tracePath.empty() && !checks)
         throw UsageError{"--trace goes with --check or --watch"};
+    if (!request.picturePath.empty() && !checks)
+        throw UsageError{"--picture goes with --check or --watch"};
     if (checks) {
         if (files.size() != 1 || IsLeakFileName(files[0]))
             throw UsageError{
@@ -248,6 +266,10 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
         // The path is written whole over whatever file is named: never over a map.
         if (IsMapFileName(request.tracePath))
             throw UsageError{"--trace writes a point file, not a .map: " + request.tracePath};
+        // Written whole over whatever file is named: only a picture's.
+        if (!request.picturePath.empty() && !IsPictureFileName(request.picturePath))
+            throw UsageError{"--picture writes an SVG file, its name ending in .svg: " +
+                             request.picturePath};
         request.mapPath = files[0];
         return request;
     }

@@ -43,6 +43,8 @@ struct MarkRequest {
     // --check: where the path from a leaking entity through its hole to the void is written,
     // one point a line; empty for none.
     std::string tracePath;
+    // --check, --watch: where the picture of the leak goes, an SVG file; empty for none.
+    std::string picturePath;
 };
 
 // voidpin-mark's exit status for --check when the map leaks; 0 is sealed, 1 a failure and 2

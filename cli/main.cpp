@@ -3,11 +3,13 @@
 #include "cli/HugePageHeap.h"
 #include "core/error/LeakMarkError.h"
 #include "core/files/FileFacts.h"
+#include "core/files/WholeFile.h"
 #include "core/mark/CheckMap.h"
 #include "core/mark/LocateHole.h"
 #include "core/mark/MarkLeak.h"
 #include "core/mark/PointFile.h"
 #include "core/mark/TraceBeside.h"
+#include "core/picture/SvgPicture.h"
 #include "core/watch/MapWatch.h"
 
 #include <algorithm>
@@ -196,19 +198,49 @@ int locateHole(const voidpin::MarkRequest& request) {
 // The path as --trace writes it: one point a line, as ericw-tools qbsp's .pts.
 // What --check prints for a map: the verdict, then a line per entity outside and per hole;
 // and what it says beside that on standard error.
-std::string checkText(const voidpin::LeakCheck& check) {
-    if (!check.leaks)
-        return "sealed\n";
-    std::string text = "leaks " + std::to_string(check.holes.size() + check.outside.size()) + "\n";
+// The verdict's line, then one a place: each entity outside, then each hole.
+std::string verdictLine(const voidpin::LeakCheck& check) {
+    return check.leaks ? "leaks " + std::to_string(check.holes.size() + check.outside.size())
+                       : "sealed";
+}
+
+std::vector<std::string> placeLines(const voidpin::LeakCheck& check) {
+    std::vector<std::string> lines;
     for (const auto& entity : check.outside)
-        text += outsideLine(entity) + "\n";
-    for (const auto& hole : check.holes) {
-        text += pointLine(voidpin::WholeUnits(hole.centre)) + "  " +
-                pointLine(voidpin::WholeUnits(hole.box.min)) + "  " +
-                pointLine(voidpin::WholeUnits(hole.box.max));
-        text += "  " + std::to_string(hole.entities) + "\n";
-    }
+        lines.push_back(outsideLine(entity));
+    for (const auto& hole : check.holes)
+        lines.push_back(pointLine(voidpin::WholeUnits(hole.centre)) + "  " +
+                        pointLine(voidpin::WholeUnits(hole.box.min)) + "  " +
+                        pointLine(voidpin::WholeUnits(hole.box.max)) + "  " +
+                        std::to_string(hole.entities));
+    return lines;
+}
+
+std::string checkText(const voidpin::LeakCheck& check) {
+    std::string text = verdictLine(check) + "\n";
+    if (check.leaks)
+        for (const std::string& line : placeLines(check))
+            text += line + "\n";
     return text;
+}
+
+// The picture of the leak, written whole to the file --picture names.
+void writePicture(const std::string& picturePath, const std::string& mapPath,
+                  const voidpin::MapContents& map, const voidpin::LeakCheck& check) {
+    const voidpin::PictureHeading heading{std::filesystem::path(mapPath).filename().string(),
+                                          verdictLine(check)};
+    voidpin::WriteFileWhole(
+        picturePath, voidpin::SvgOfPictures(
+                         voidpin::LeakPicturesOf(map, check, heading, placeLines(check)), heading));
+}
+
+voidpin::MapReadOptions readOptionsOf(const voidpin::MarkRequest& request) {
+    voidpin::MapReadOptions options;
+    options.game = request.game;
+    options.compiler = request.compiler;
+    options.shaderFolder = request.shaderFolder;
+    options.keepOtherBrushes = !request.picturePath.empty();
+    return options;
 }
 
 void sayBeside(const voidpin::MapCheck& checked) {
@@ -223,13 +255,16 @@ void sayBeside(const voidpin::MapCheck& checked) {
 }
 
 int checkMap(const voidpin::MarkRequest& request) {
-    const voidpin::MapCheck checked = voidpin::CheckMap(request.mapPath, request.game, std::nullopt,
-                                                        request.shaderFolder, request.compiler);
+    voidpin::MapContents map;
+    const voidpin::MapCheck checked =
+        voidpin::CheckMap(request.mapPath, readOptionsOf(request), &map);
     const voidpin::LeakCheck& check = checked.check;
     print(checkText(check));
     sayBeside(checked);
     if (!request.tracePath.empty() && !check.path.empty())
         voidpin::WriteTrace(request.tracePath, check.path);
+    if (!request.picturePath.empty())
+        writePicture(request.picturePath, request.mapPath, map, check);
     return check.leaks ? voidpin::kMapLeaksStatus : 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace voidpin {
 
@@ -22,8 +23,8 @@ MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game,
     return CheckMap(mapPath, options);
 }
 
-MapCheck CheckMap(const std::string& mapPath, const MapReadOptions& options) {
-    const MapContents map = ReadMap(mapPath, options);
+MapCheck CheckMap(const std::string& mapPath, const MapReadOptions& options, MapContents* read) {
+    MapContents map = ReadMap(mapPath, options);
     MapCheck result;
     result.game = map.game;
     result.compiler = map.compiler;
@@ -32,6 +33,8 @@ MapCheck CheckMap(const std::string& mapPath, const MapReadOptions& options) {
     } catch (const LeakMarkError& error) {
         throw LeakMarkError("Cannot check map " + mapPath + ": " + error.what());
     }
+    if (read)
+        *read = std::move(map);
     return result;
 }
 

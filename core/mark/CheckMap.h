@@ -34,8 +34,10 @@ MapCheck CheckMap(const std::string& mapPath, std::optional<Game> game = std::nu
                   const std::string& shaderFolder = {},
                   std::optional<Compiler> compiler = std::nullopt);
 
-// The same, with the reader's options given whole.
-MapCheck CheckMap(const std::string& mapPath, const MapReadOptions& options);
+// The same, with the reader's options given whole; the map as read is kept in `read` when
+// one is given (for a picture of it).
+MapCheck CheckMap(const std::string& mapPath, const MapReadOptions& options,
+                  MapContents* read = nullptr);
 
 // The check of a map already read, by its game's rules; with `widerHoles`, the wider
 // partings' holes too. Throws LeakMarkError with the bare reason when it has more than

@@ -2,6 +2,7 @@
 
 #include "core/error/LeakMarkError.h"
 #include "core/files/FileAccess.h"
+#include "core/files/WholeFile.h"
 #include "core/mark/TraceBeside.h"
 
 #include <algorithm>
@@ -58,24 +59,6 @@ std::string segmentsText(const std::vector<Vec3>& path) {
     if (path.size() == 1)
         text += fixedPoint(path[0]) + " - " + fixedPoint(path[0]) + "\n";
     return text;
-}
-
-// Written to a new file beside it, then renamed over it: an editor that reads the point
-// file meanwhile finds the old one or the new one, never half of one.
-void writeWhole(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".voidpin-new";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        throw LeakMarkError("Cannot create file " + path);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    std::error_code failed;
-    if (written && closed)
-        std::filesystem::rename(temporary, path, failed);
-    if (!written || !closed || failed) {
-        std::filesystem::remove(temporary, failed);
-        throw LeakMarkError("Cannot create file " + path);
-    }
 }
 
 bool holds(const std::string& path, const std::string& text) {
@@ -163,14 +146,14 @@ std::vector<WrittenPointFile> PointFilesOf(const std::string& mapPath, Game game
 }
 
 void WritePointFile(const WrittenPointFile& file) {
-    writeWhole(file.path, file.text);
+    WriteFileWhole(file.path, file.text);
 }
 
 std::vector<WrittenPointFile> WritePointFiles(const std::string& mapPath, Game game,
                                               Compiler compiler, const std::vector<Vec3>& path) {
     std::vector<WrittenPointFile> files = PointFilesOf(mapPath, game, compiler, path);
     for (const WrittenPointFile& file : files)
-        writeWhole(file.path, file.text);
+        WriteFileWhole(file.path, file.text);
     return files;
 }
 

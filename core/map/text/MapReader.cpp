@@ -252,6 +252,8 @@ public:
         for (auto& read : m_brushes)
             if (BrushSeals(read.material, m_contents.game, m_contents.compiler))
                 m_contents.sealingBrushes.push_back(std::move(read.brush));
+            else if (m_options.keepOtherBrushes)
+                m_contents.otherBrushes.push_back(std::move(read.brush));
         return std::move(m_contents);
     }
 

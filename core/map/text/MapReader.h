@@ -36,6 +36,8 @@ struct MapEntity {
 // that stand in the map.
 struct MapContents {
     std::vector<Brush> sealingBrushes;
+    // The brushes that do not seal, kept only when asked for (for a picture of the map).
+    std::vector<Brush> otherBrushes;
     std::vector<PointEntity> pointEntities;
     std::vector<MapEntity> entities; // every entity, worldspawn first, in the file's order
     std::size_t entityCount = 0;
@@ -61,6 +63,8 @@ struct MapReadOptions {
     std::string shaderFolder;
     // The map is read to watch it: other programs may write it meanwhile (InputFile::Use).
     bool othersMayWrite = false;
+    // Keep the brushes that do not seal too, in MapContents::otherBrushes.
+    bool keepOtherBrushes = false;
 };
 
 // Reads a map source as editors write it: entities of quoted keys and values and brushes of
