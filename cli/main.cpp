@@ -4,6 +4,7 @@
 #include "core/error/LeakMarkError.h"
 #include "core/files/FileFacts.h"
 #include "core/files/WholeFile.h"
+#include "core/mark/CheckLines.h"
 #include "core/mark/CheckMap.h"
 #include "core/mark/LocateHole.h"
 #include "core/mark/MarkLeak.h"
@@ -88,10 +89,6 @@ std::string leakPathFor(const voidpin::MarkRequest& request) {
     return leakPath;
 }
 
-std::string pointLine(const voidpin::LeakPoint& p) {
-    return std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z);
-}
-
 // The map's own holes, when the hole is asked for and no trace says which: with --at holes,
 // or with --at hole and --locate when no trace is given or lies beside the map.
 bool ownHoles(const voidpin::MarkRequest& request) {
@@ -113,11 +110,6 @@ voidpin::LeakCheck checkOf(const voidpin::MarkRequest& request) {
 }
 
 // The line --check and --locate give an entity that stands outside.
-std::string outsideLine(const voidpin::OutsideEntity& entity) {
-    return voidpin::PlaceText(entity.point) + "  " + entity.classname + "  outside (line " +
-           std::to_string(entity.line) + ")";
-}
-
 void print(const std::string& text) {
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
         throw voidpin::LeakMarkError("Stream write error");
@@ -146,7 +138,7 @@ int markHoles(const voidpin::MarkRequest& request) {
             successLine(report.markersRemoved).substr(std::string("Leak has been marked").size());
     text += ", at:\n";
     for (const auto& place : places.marked) {
-        text += pointLine(place.point);
+        text += voidpin::PointLine(place.point);
         if (place.outside)
             text += "  " + voidpin::OutsideText(*place.outside);
         text += "\n";
@@ -190,48 +182,23 @@ int locateHole(const voidpin::MarkRequest& request) {
                                              request.shaderFolder, request.compiler));
     std::string text;
     for (const auto& place : places)
-        text += (place.outside ? outsideLine(*place.outside) : pointLine(place.point)) + "\n";
+        text += (place.outside ? voidpin::OutsideLine(*place.outside)
+                               : voidpin::PointLine(place.point)) +
+                "\n";
     print(text);
     return 0;
 }
 
 // The path as --trace writes it: one point a line, as ericw-tools qbsp's .pts.
-// What --check prints for a map: the verdict, then a line per entity outside and per hole;
-// and what it says beside that on standard error.
-// The verdict's line, then one a place: each entity outside, then each hole.
-std::string verdictLine(const voidpin::LeakCheck& check) {
-    return check.leaks ? "leaks " + std::to_string(check.holes.size() + check.outside.size())
-                       : "sealed";
-}
-
-std::vector<std::string> placeLines(const voidpin::LeakCheck& check) {
-    std::vector<std::string> lines;
-    for (const auto& entity : check.outside)
-        lines.push_back(outsideLine(entity));
-    for (const auto& hole : check.holes)
-        lines.push_back(pointLine(voidpin::WholeUnits(hole.centre)) + "  " +
-                        pointLine(voidpin::WholeUnits(hole.box.min)) + "  " +
-                        pointLine(voidpin::WholeUnits(hole.box.max)) + "  " +
-                        std::to_string(hole.entities));
-    return lines;
-}
-
-std::string checkText(const voidpin::LeakCheck& check) {
-    std::string text = verdictLine(check) + "\n";
-    if (check.leaks)
-        for (const std::string& line : placeLines(check))
-            text += line + "\n";
-    return text;
-}
-
 // The picture of the leak, written whole to the file --picture names.
 void writePicture(const std::string& picturePath, const std::string& mapPath,
                   const voidpin::MapContents& map, const voidpin::LeakCheck& check) {
     const voidpin::PictureHeading heading{std::filesystem::path(mapPath).filename().string(),
-                                          verdictLine(check)};
+                                          voidpin::VerdictLine(check)};
     voidpin::WriteFileWhole(
-        picturePath, voidpin::SvgOfPictures(
-                         voidpin::LeakPicturesOf(map, check, heading, placeLines(check)), heading));
+        picturePath,
+        voidpin::SvgOfPictures(
+            voidpin::LeakPicturesOf(map, check, heading, voidpin::PlaceLines(check)), heading));
 }
 
 voidpin::MapReadOptions readOptionsOf(const voidpin::MarkRequest& request) {
@@ -243,6 +210,7 @@ voidpin::MapReadOptions readOptionsOf(const voidpin::MarkRequest& request) {
     return options;
 }
 
+// What --check says beside its lines, on standard error.
 void sayBeside(const voidpin::MapCheck& checked) {
     const voidpin::LeakCheck& check = checked.check;
     if (check.nothingCloses)
@@ -259,7 +227,7 @@ int checkMap(const voidpin::MarkRequest& request) {
     const voidpin::MapCheck checked =
         voidpin::CheckMap(request.mapPath, readOptionsOf(request), &map);
     const voidpin::LeakCheck& check = checked.check;
-    print(checkText(check));
+    print(voidpin::CheckText(check));
     sayBeside(checked);
     if (!request.tracePath.empty() && !check.path.empty())
         voidpin::WriteTrace(request.tracePath, check.path);
@@ -308,6 +276,7 @@ int watchMap(const voidpin::MarkRequest& request) {
     settings.compiler = request.compiler;
     settings.shaderFolder = request.shaderFolder;
     settings.tracePath = request.tracePath;
+    settings.picturePath = request.picturePath;
     voidpin::MapWatch watch(settings);
     g_watch.store(&watch);
     stopWatchingOnRequest();
@@ -324,7 +293,7 @@ int watchMap(const voidpin::MarkRequest& request) {
             std::fprintf(stderr, "voidpin-mark: %s\n", news.failure.c_str());
             return;
         case Kind::Checked:
-            print(checkText(news.checked->check));
+            print(voidpin::CheckText(news.checked->check));
             sayBeside(*news.checked);
             if (!news.failure.empty())
                 std::fprintf(stderr, "voidpin-mark: %s\n", news.failure.c_str());

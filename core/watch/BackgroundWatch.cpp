@@ -12,7 +12,7 @@ BackgroundWatch::BackgroundWatch(WatchSettings settings, std::function<void()> n
         m_watch = std::make_unique<MapWatch>(std::move(settings));
     } catch (const LeakMarkError& error) {
         m_ended.store(true);
-        tell(WatchNews{WatchNews::Kind::Failed, std::nullopt, error.what()});
+        tell(WatchNews::of(WatchNews::Kind::Failed, error.what()));
         return;
     }
     m_thread = std::thread([this] {

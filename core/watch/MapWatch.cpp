@@ -2,6 +2,9 @@
 
 #include "core/error/LeakMarkError.h"
 #include "core/files/FileFacts.h"
+#include "core/files/WholeFile.h"
+#include "core/mark/CheckLines.h"
+#include "core/picture/SvgPicture.h"
 #include "core/watch/CheckSchedule.h"
 
 #include <algorithm>
@@ -51,12 +54,12 @@ void MapWatch::run(const std::function<void(const WatchNews&)>& tell) {
             if (schedule.end(Clock::now(), LookUpFile(map)) && !toldMissing) {
                 toldMissing = true;
                 takeAwayPointFiles();
-                tell(WatchNews{WatchNews::Kind::Missing, std::nullopt, {}});
+                tell(WatchNews::of(WatchNews::Kind::Missing));
             }
             continue;
         }
         toldMissing = false;
-        tell(WatchNews{WatchNews::Kind::Checking, std::nullopt, {}});
+        tell(WatchNews::of(WatchNews::Kind::Checking));
         WatchNews news;
         try {
             MapReadOptions options;
@@ -65,7 +68,10 @@ void MapWatch::run(const std::function<void(const WatchNews&)>& tell) {
             options.shaderFolder = m_settings.shaderFolder;
             // Never in the way of the editor's next save.
             options.othersMayWrite = true;
-            news.checked = CheckMap(map, options);
+            options.keepOtherBrushes = m_settings.keepContents || !m_settings.picturePath.empty();
+            auto contents = std::make_shared<MapContents>();
+            news.checked = CheckMap(map, options, contents.get());
+            news.contents = std::move(contents);
             news.kind = WatchNews::Kind::Checked;
         } catch (const LeakMarkError& error) {
             news.kind = WatchNews::Kind::Failed;
@@ -77,9 +83,13 @@ void MapWatch::run(const std::function<void(const WatchNews&)>& tell) {
         if (news.checked) {
             try {
                 keepPointFiles(*news.checked, *before);
+                if (!m_settings.picturePath.empty())
+                    drawPicture(*news.checked, *news.contents);
             } catch (const LeakMarkError& error) {
                 news.failure = error.what();
             }
+            if (!m_settings.keepContents)
+                news.contents.reset();
         }
         tell(news);
     }
@@ -91,6 +101,15 @@ void MapWatch::markedMap(const FileFacts& before, const FileFacts& after) {
         m_marked = Mark{before.modified, after};
     else
         m_marked->after = after;
+}
+
+void MapWatch::drawPicture(const MapCheck& checked, const MapContents& contents) {
+    const PictureHeading heading{std::filesystem::path(m_settings.mapPath).filename().string(),
+                                 VerdictLine(checked.check)};
+    WriteFileWhole(
+        m_settings.picturePath,
+        SvgOfPictures(LeakPicturesOf(contents, checked.check, heading, PlaceLines(checked.check)),
+                      heading));
 }
 
 void MapWatch::takeAwayPointFiles() {

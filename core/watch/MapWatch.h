@@ -10,9 +10,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace voidpin {
@@ -25,6 +27,10 @@ struct WatchSettings {
     std::string shaderFolder;
     // Where the leak's path goes: empty for the game's compiler's point files beside the map.
     std::string tracePath;
+    // Where the picture of the leak goes after each check, an SVG file; empty for none.
+    std::string picturePath;
+    // Each checked answer brings the map as read, other brushes too, for a picture of it.
+    bool keepContents = false;
 };
 
 // One thing the watch has to tell, as it happens.
@@ -39,6 +45,15 @@ struct WatchNews {
     std::optional<MapCheck> checked;
     // Failed: the reader's message. Checked: why the point file could not be written, if so.
     std::string failure;
+    // Checked, when the settings keep it: the map as read.
+    std::shared_ptr<const MapContents> contents;
+
+    static WatchNews of(Kind kind, std::string failure = {}) {
+        WatchNews news;
+        news.kind = kind;
+        news.failure = std::move(failure);
+        return news;
+    }
 };
 
 // A map checked at once and again after every save, the leak's path written beside it as
@@ -71,6 +86,7 @@ public:
 private:
     void keepPointFiles(const MapCheck& checked, const FileFacts& map);
     void takeAwayPointFiles();
+    void drawPicture(const MapCheck& checked, const MapContents& contents);
     std::int64_t savedAt(const FileFacts& map);
 
     WatchSettings m_settings;

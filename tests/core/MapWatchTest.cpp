@@ -25,11 +25,17 @@ namespace fs = std::filesystem;
 
 const std::string kMarker = entity("\"classname\" \"LEAK_MARK\"\r\n", boxBrush(0, 0, 0, 8, 8, 8));
 
+WatchSettings settingsOf(const std::string& map) {
+    WatchSettings settings;
+    settings.mapPath = map;
+    return settings;
+}
+
 // A watched map and the answers its watch gives, one check at a time.
 class WatchedMap {
 public:
     explicit WatchedMap(const std::string& map)
-        : m_watch(WatchSettings{map, {}, {}, {}, {}}, [this] {
+        : m_watch(settingsOf(map), [this] {
               const std::lock_guard<std::mutex> hold(m_lock);
               ++m_told;
               m_came.notify_all();
@@ -40,7 +46,7 @@ public:
         for (;;) {
             std::unique_lock<std::mutex> hold(m_lock);
             if (!m_came.wait_for(hold, std::chrono::minutes(1), [&] { return m_told > m_taken; }))
-                return WatchNews{WatchNews::Kind::Failed, std::nullopt, "no answer in a minute"};
+                return WatchNews::of(WatchNews::Kind::Failed, "no answer in a minute");
             m_taken = m_told;
             hold.unlock();
             std::optional<WatchNews> news = m_watch.takeNews();
