@@ -139,7 +139,7 @@ std::string panelSvg(const PicturePanel& panel, double left, double top) {
         const double y1 = std::max(opening.box.min.y, opening.box.max.y) + grow;
         svg += "<g class=\"opening\"><rect x=\"" + number(x0) + "\" y=\"" + number(-y1) +
                "\" width=\"" + number(x1 - x0) + "\" height=\"" + number(y1 - y0) +
-               "\" fill=\"#ff0000\" fill-opacity=\"0.6\" stroke=\"#ff0000\" stroke-width=\"" +
+               "\" fill=\"#ff0000\" fill-opacity=\"0.3\" stroke=\"#ff0000\" stroke-width=\"" +
                stroke + "\"/><text x=\"" + number(x1 + 2 * units) + "\" y=\"" +
                number(-y1 - 2 * units) + "\" font-size=\"" + number(14 * units) +
                "\" fill=\"#ff0000\" font-family=\"sans-serif\">" + std::to_string(opening.number) +
