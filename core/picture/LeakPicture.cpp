@@ -10,6 +10,8 @@ namespace {
 
 // Room round the whole map, so that the outermost walls do not touch the panel's edge.
 constexpr double kMapMargin = 64;
+// A level cut in the plane of a floor or a ceiling would only touch its brushes' faces.
+constexpr double kInsideFloorOrCeiling = 8;
 
 Area2 areaRound(const Vec2& centre, double reach) {
     return {{centre.x - reach, centre.y - reach}, {centre.x + reach, centre.y + reach}};
@@ -110,7 +112,8 @@ std::vector<LeakPicture> LeakPicturesOf(const MapContents& map, const LeakCheck&
                                          ? map.entities[check.leakingEntity].classname
                                          : std::string("entity");
     struct Place {
-        Vec3 point;
+        Vec3 point;  // where the level cut passes: for a hole in a floor or a ceiling, a little
+                     // inside, where the walls round it stand
         int upright; // the axis of the upright cut's plane
         std::string what;
         std::size_t number; // in the check's order, from 0
@@ -123,8 +126,13 @@ std::vector<LeakPicture> LeakPicturesOf(const MapContents& map, const LeakCheck&
                 {check.outside[i].point, 1, check.outside[i].classname + " outside", i});
     for (std::size_t i = 0; i < check.holes.size(); ++i) {
         const LeakHole& hole = check.holes[i];
+        Vec3 level = hole.centre;
+        if (thinnestAxis(hole.box) == 2)
+            level.z += !check.path.empty() && check.path.front().z < hole.centre.z
+                           ? -kInsideFloorOrCeiling
+                           : kInsideFloorOrCeiling;
         // Upright across the opening: along the way through it, and up.
-        places.push_back({hole.centre, thinnestAxis(hole.box) == 1 ? 0 : 1,
+        places.push_back({level, thinnestAxis(hole.box) == 1 ? 0 : 1,
                           "hole " + std::to_string(check.outside.size() + i + 1),
                           check.outside.size() + i});
     }
