@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Controls.h"
+#include "ui/LeakView.h"
 
 #include <cstdint>
 #include <functional>
@@ -77,6 +78,14 @@ public:
     // (inside a box or a dialog too). It may come to run once the window is gone: the work
     // itself makes sure that what it touches still exists.
     virtual void runOnWindowThread(std::function<void()> work) = 0;
+
+    // The leak view: a resizable window of its own that draws `view` (LeakView::drawing),
+    // hands it its size and its keys, and shows `view.caption()` as its title. Shown again,
+    // it comes to the front. `closed` runs once it has gone, by Esc or its close box; the
+    // view lives until then.
+    virtual void showLeakView(LeakView& view, std::function<void()> closed) = 0;
+    // The view's pictures or its caption have changed.
+    virtual void repaintLeakView() = 0;
 
     // The folder separator of this system's paths, and the path of the running program.
     virtual char pathSeparator() const = 0;

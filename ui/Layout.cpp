@@ -13,7 +13,8 @@ const std::array<ControlLayout, kControlCount> kFormLayout{{
     {"Shape9", K::Shape, {-1, -1, 199, 220}, "", L::Outline, &F::Shape9MouseMove},
     {"Shape8", K::Shape, {0, 0, 199, 220}, "", L::Outline, &F::Shape8MouseMove},
     {"Shape1", K::Shape, {0, 0, 398, 25}, "", L::Outline, &F::Shape1MouseMove},
-    // The information line: where the chosen map stands, centred across the window.
+    // The information line: where the chosen map stands, centred across the window; a click
+    // on it, while it says the map leaks, opens the leak view.
     {"Label4",
      K::Label,
      {6, 195, 187, 13},
@@ -21,7 +22,7 @@ const std::array<ControlLayout, kControlCount> kFormLayout{{
      L::GreyFont,
      nullptr,
      nullptr,
-     nullptr,
+     &F::Label4Click,
      true,
      true},
     {"pfilelabel", K::Label, {6, 33, 49, 13}, "LeakFile:", L::WindowFont},

@@ -102,6 +102,7 @@ void TForm1::watchChosenMap() {
         m_stoppingWatches.push_back(std::move(m_watch));
     }
     std::erase_if(m_stoppingWatches, [](const auto& watch) { return watch->stopped(); });
+    m_lastAnswer.reset();
     if (MapFileName.empty()) {
         setCaption(Label4, Label4.Layout->Text);
         setFontColor(Label4, kGrey);
@@ -114,6 +115,7 @@ void TForm1::watchChosenMap() {
     WatchSettings settings;
     settings.mapPath = MapFileName;
     settings.compiler = m_compiler;
+    settings.drawPictures = true;
     m_watch = std::make_unique<BackgroundWatch>(
         std::move(settings), [&platform = m_platform, alive = std::weak_ptr(m_alive)] {
             platform.runOnWindowThread([alive] {
@@ -121,6 +123,33 @@ void TForm1::watchChosenMap() {
                     (*form)->WatchNewsArrived();
             });
         });
+}
+
+void TForm1::Label4Click(Control* /*Sender*/) {
+    const bool leaks = m_lastAnswer && m_lastAnswer->pictures && !m_lastAnswer->pictures->empty();
+    if (!leaks)
+        return;
+    if (!m_leakView)
+        m_leakView = std::make_unique<LeakView>();
+    showAnswerInLeakView();
+    m_platform.showLeakView(*m_leakView, [this, alive = std::weak_ptr(m_alive)] {
+        if (alive.lock())
+            m_leakView.reset();
+    });
+}
+
+// The open leak view follows the watch: the newest pictures, or what the line says.
+void TForm1::showAnswerInLeakView() {
+    if (!m_leakView || !m_lastAnswer)
+        return;
+    if (m_lastAnswer->pictures && !m_lastAnswer->pictures->empty())
+        m_leakView->showPictures(m_lastAnswer->pictures, m_lastAnswer->heading);
+    else
+        m_leakView->showLine(WatchLineOf(*m_lastAnswer,
+                                         displayName(m_watchedMap, m_platform.pathSeparator()),
+                                         m_watchedMap)
+                                 .text);
+    m_platform.repaintLeakView();
 }
 
 // A marker is no save: the watch keeps a compiler's trace that answered for the map as saved.
@@ -142,6 +171,10 @@ void TForm1::WatchNewsArrived() {
         WatchLineOf(*news, displayName(m_watchedMap, m_platform.pathSeparator()), m_watchedMap);
     setCaption(Label4, line.text);
     setFontColor(Label4, line.color);
+    if (news->kind != WatchNews::Kind::Checking) {
+        m_lastAnswer = *news;
+        showAnswerInLeakView();
+    }
     if (m_leakFileBesideMap && news->kind != WatchNews::Kind::Checking) {
         LeakFileName = TraceBesideMap(m_watchedMap);
         setCaption(PointFileLabel, displayName(LeakFileName, m_platform.pathSeparator()));

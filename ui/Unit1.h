@@ -4,6 +4,7 @@
 #include "core/watch/BackgroundWatch.h"
 #include "ui/Controls.h"
 #include "ui/FormPlatform.h"
+#include "ui/LeakView.h"
 
 #include <array>
 #include <cstddef>
@@ -101,6 +102,10 @@ public:
     void Label7Click(Control* Sender);
     // Mark Leak with the marker on the hole the trace leaves the map through.
     void Label13Click(Control* Sender);
+    // The information line: while it says the map leaks, opens the leak view.
+    void Label4Click(Control* Sender);
+    // The leak view, while it is open.
+    const LeakView* leakView() const { return m_leakView.get(); }
 
     // Files dropped on the window, or named on the command line at start: traces choose the
     // leak file, maps the map file, anything else is ignored.
@@ -194,6 +199,10 @@ private:
     // The leak file is the trace beside the map, found when the map was chosen rather than
     // chosen itself: it follows the point file that the watch writes and takes away.
     bool m_leakFileBesideMap = false;
+    // The watch's last answer, for a leak view opened later; and the view while it is open.
+    std::optional<WatchNews> m_lastAnswer;
+    std::unique_ptr<LeakView> m_leakView;
+    void showAnswerInLeakView();
     // Whether the window still exists when work it asked its thread for comes to run.
     std::shared_ptr<TForm1*> m_alive = std::make_shared<TForm1*>(this);
 };

@@ -61,6 +61,7 @@ void MapWatch::run(const std::function<void(const WatchNews&)>& tell) {
         toldMissing = false;
         tell(WatchNews::of(WatchNews::Kind::Checking));
         WatchNews news;
+        MapContents contents;
         try {
             MapReadOptions options;
             options.game = m_settings.game;
@@ -68,10 +69,8 @@ void MapWatch::run(const std::function<void(const WatchNews&)>& tell) {
             options.shaderFolder = m_settings.shaderFolder;
             // Never in the way of the editor's next save.
             options.othersMayWrite = true;
-            options.keepOtherBrushes = m_settings.keepContents || !m_settings.picturePath.empty();
-            auto contents = std::make_shared<MapContents>();
-            news.checked = CheckMap(map, options, contents.get());
-            news.contents = std::move(contents);
+            options.keepOtherBrushes = m_settings.drawPictures || !m_settings.picturePath.empty();
+            news.checked = CheckMap(map, options, &contents);
             news.kind = WatchNews::Kind::Checked;
         } catch (const LeakMarkError& error) {
             news.kind = WatchNews::Kind::Failed;
@@ -83,13 +82,10 @@ void MapWatch::run(const std::function<void(const WatchNews&)>& tell) {
         if (news.checked) {
             try {
                 keepPointFiles(*news.checked, *before);
-                if (!m_settings.picturePath.empty())
-                    drawPicture(*news.checked, *news.contents);
+                drawPicture(*news.checked, contents, news);
             } catch (const LeakMarkError& error) {
                 news.failure = error.what();
             }
-            if (!m_settings.keepContents)
-                news.contents.reset();
         }
         tell(news);
     }
@@ -103,13 +99,19 @@ void MapWatch::markedMap(const FileFacts& before, const FileFacts& after) {
         m_marked->after = after;
 }
 
-void MapWatch::drawPicture(const MapCheck& checked, const MapContents& contents) {
+void MapWatch::drawPicture(const MapCheck& checked, const MapContents& contents, WatchNews& news) {
+    if (!m_settings.drawPictures && m_settings.picturePath.empty())
+        return;
     const PictureHeading heading{std::filesystem::path(m_settings.mapPath).filename().string(),
                                  VerdictLine(checked.check)};
-    WriteFileWhole(
-        m_settings.picturePath,
-        SvgOfPictures(LeakPicturesOf(contents, checked.check, heading, PlaceLines(checked.check)),
-                      heading));
+    auto pictures = std::make_shared<const std::vector<LeakPicture>>(
+        LeakPicturesOf(contents, checked.check, heading, PlaceLines(checked.check)));
+    if (m_settings.drawPictures) {
+        news.pictures = pictures;
+        news.heading = heading;
+    }
+    if (!m_settings.picturePath.empty())
+        WriteFileWhole(m_settings.picturePath, SvgOfPictures(*pictures, heading));
 }
 
 void MapWatch::takeAwayPointFiles() {

@@ -5,6 +5,7 @@
 #include "core/map/text/Game.h"
 #include "core/mark/CheckMap.h"
 #include "core/mark/PointFile.h"
+#include "core/picture/LeakPicture.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,8 +30,8 @@ struct WatchSettings {
     std::string tracePath;
     // Where the picture of the leak goes after each check, an SVG file; empty for none.
     std::string picturePath;
-    // Each checked answer brings the map as read, other brushes too, for a picture of it.
-    bool keepContents = false;
+    // Each checked answer brings the pictures of the leak, drawn on the watch's thread.
+    bool drawPictures = false;
 };
 
 // One thing the watch has to tell, as it happens.
@@ -45,8 +46,10 @@ struct WatchNews {
     std::optional<MapCheck> checked;
     // Failed: the reader's message. Checked: why the point file could not be written, if so.
     std::string failure;
-    // Checked, when the settings keep it: the map as read.
-    std::shared_ptr<const MapContents> contents;
+    // Checked, when the settings ask for them: the pictures of the leak (none when sealed),
+    // and what stands above them.
+    std::shared_ptr<const std::vector<LeakPicture>> pictures;
+    PictureHeading heading;
 
     static WatchNews of(Kind kind, std::string failure = {}) {
         WatchNews news;
@@ -86,7 +89,7 @@ public:
 private:
     void keepPointFiles(const MapCheck& checked, const FileFacts& map);
     void takeAwayPointFiles();
-    void drawPicture(const MapCheck& checked, const MapContents& contents);
+    void drawPicture(const MapCheck& checked, const MapContents& contents, WatchNews& news);
     std::int64_t savedAt(const FileFacts& map);
 
     WatchSettings m_settings;

@@ -10,7 +10,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QWidget>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -102,7 +105,38 @@ void QtPlatform::endWait() {
 }
 
 void QtPlatform::closeWindow() {
+    // The program ends with its small window: the leak view goes with it.
+    if (m_leakView)
+        m_leakView->close();
     m_window->close();
+}
+
+void QtPlatform::showLeakView(LeakView& view, std::function<void()> closed) {
+    if (!m_leakView) {
+        // A window of its own, above the editor as the small one is.
+        m_leakView = new LeakViewWidget(view, std::move(closed));
+        m_leakView->setWindowFlag(Qt::WindowStaysOnTopHint);
+        // Beside the small window, not over it: to its right where the screen has room, else
+        // below it.
+        const QRect screen = m_window->screen()->availableGeometry();
+        const QRect small = m_window->frameGeometry();
+        QPoint at(small.right() + 8, small.top());
+        if (at.x() + m_leakView->width() > screen.right())
+            at = QPoint(std::max(screen.left(), small.left()), small.bottom() + 8);
+        m_leakView->move(at);
+    }
+    m_leakView->show();
+    m_leakView->raise();
+    m_leakView->activateWindow();
+}
+
+void QtPlatform::repaintLeakView() {
+    if (m_leakView)
+        m_leakView->refresh();
+}
+
+QWidget* QtPlatform::leakViewWidget() const {
+    return m_leakView;
 }
 
 void QtPlatform::repaintControl(const Control& control) {

@@ -2,7 +2,10 @@
 
 #include "ui/FormPlatform.h"
 
+#include "ui/qt/LeakViewWidget.h"
+
 #include <QPoint>
+#include <QPointer>
 
 class QWidget;
 
@@ -12,6 +15,12 @@ namespace voidpin {
 // and moving the window. The window widget is attached once it exists.
 class QtPlatform : public FormPlatform {
 public:
+    QtPlatform() = default;
+    QtPlatform(const QtPlatform&) = delete;
+    QtPlatform& operator=(const QtPlatform&) = delete;
+    // A leak view still open when the program ends goes with it, without a word to the form.
+    ~QtPlatform() override { delete m_leakView.data(); }
+
     void attach(QWidget* window) { m_window = window; }
 
     // The screen position of the pointer event being handled: the hit test reads the
@@ -36,11 +45,16 @@ public:
     bool startSystemMove() override;
     void moveWindow(ScreenPoint topLeft) override;
     void runOnWindowThread(std::function<void()> work) override;
+    void showLeakView(LeakView& view, std::function<void()> closed) override;
+    void repaintLeakView() override;
+    // The leak view's window, while it is open.
+    QWidget* leakViewWidget() const;
     char pathSeparator() const override { return '/'; }
     std::string executablePath() const override;
 
 private:
     QWidget* m_window = nullptr;
+    QPointer<LeakViewWidget> m_leakView;
     QPoint m_pointer;
     bool m_pointerKnown = false;
 };

@@ -106,6 +106,17 @@ public:
         moves.push_back(topLeft);
         window = topLeft;
     }
+    void showLeakView(LeakView& view, std::function<void()> closed) override {
+        shownLeakView = &view;
+        ++leakViewsShown;
+        closeLeakView = std::move(closed);
+    }
+    void repaintLeakView() override { ++leakViewRepaints; }
+    LeakView* shownLeakView = nullptr;
+    int leakViewsShown = 0;
+    int leakViewRepaints = 0;
+    std::function<void()> closeLeakView; // as the view's window does when it goes
+
     void runOnWindowThread(std::function<void()> work) override {
         const std::lock_guard<std::mutex> hold(m_workLock);
         m_work.push_back(std::move(work));

@@ -138,5 +138,61 @@ TEST(WatchLine, ChecksAsTheCompilerGivenOnTheCommandLine) {
     }
 }
 
+// A click on the line opens the leak view only while the map leaks; the view follows saves,
+// goes through the places with Left and Right, and ends with Esc.
+TEST(LeakView, OpensFromTheLineOfALeakingMapAndFollowsTheWatch) {
+    const ScratchFolder folder;
+    const std::string map = folder.write("e1m1.map", lightRoom(true));
+    FormHarness h;
+    h.fake.separator = kPathSeparator;
+    h.form.FilesDropped({map});
+    const auto says = [&](const std::string& text) {
+        return h.fake.runWindowWorkUntil([&] { return h.form.Label4.Text == text; });
+    };
+    ASSERT_TRUE(says("e1m1.map is sealed"));
+    h.click(100, 200);
+    EXPECT_EQ(h.fake.leakViewsShown, 0); // nothing to show of a sealed map
+
+    // Two holes: the north wall gone, and the light outside the room too.
+    saveByRename(folder, map,
+                 lightRoom(false, testing::entity("\"classname\" \"light\"\r\n\"origin\" "
+                                                  "\"900 128 64\"\r\n")));
+    ASSERT_TRUE(says("e1m1.map leaks: 1 hole, 1 outside")) << h.form.Label4.Text;
+    h.click(100, 200);
+    ASSERT_EQ(h.fake.leakViewsShown, 1);
+    LeakView& view = *h.fake.shownLeakView;
+    EXPECT_EQ(view.caption(), "Voidpin: e1m1.map leaks 2");
+    ASSERT_EQ(view.places(), 2u);
+    view.resize(800, 400);
+    // The first place: the light outside, whole map and close-up and upright cut, each
+    // inside the window.
+    const std::vector<DrawItem> drawn = view.drawing();
+    std::size_t fills = 0;
+    for (const DrawItem& item : drawn) {
+        for (const Vec2& p : item.points) {
+            EXPECT_GE(p.x, -1e-9);
+            EXPECT_LE(p.x, 800 + 1e-9);
+        }
+        fills += item.kind == DrawItem::Kind::Fill && item.clip.width > 0;
+    }
+    EXPECT_GT(fills, 0u); // walls' sections, clipped to their panels
+    EXPECT_FALSE(view.keyPressed(LeakView::Key::Right));
+    EXPECT_EQ(view.place(), 1u);
+    EXPECT_FALSE(view.keyPressed(LeakView::Key::Right));
+    EXPECT_EQ(view.place(), 0u);
+
+    // A sealed save: the view says so.
+    const int repaints = h.fake.leakViewRepaints;
+    saveByRename(folder, map, lightRoom(true));
+    ASSERT_TRUE(says("e1m1.map is sealed"));
+    EXPECT_GT(h.fake.leakViewRepaints, repaints);
+    EXPECT_EQ(view.caption(), "Voidpin: e1m1.map is sealed");
+    EXPECT_EQ(view.places(), 0u);
+    // Esc ends it; the window forgets it once its own window has gone.
+    EXPECT_TRUE(view.keyPressed(LeakView::Key::Escape));
+    h.fake.closeLeakView();
+    EXPECT_EQ(h.form.leakView(), nullptr);
+}
+
 } // namespace
 } // namespace voidpin

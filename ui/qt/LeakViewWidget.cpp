@@ -1,0 +1,116 @@
+#include "ui/qt/LeakViewWidget.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <utility>
+
+namespace voidpin {
+
+namespace {
+
+QColor toQColor(const Color& c) {
+    return QColor(c.r, c.g, c.b);
+}
+
+QPolygonF polygonOf(const std::vector<Vec2>& points) {
+    QPolygonF polygon;
+    for (const Vec2& p : points)
+        polygon << QPointF(p.x, p.y);
+    return polygon;
+}
+
+} // namespace
+
+LeakViewWidget::LeakViewWidget(LeakView& view, std::function<void()> closed)
+    : m_view(view), m_closed(std::move(closed)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends with its small window, whether this one is open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setMinimumSize(LeakView::kLeastWidth, LeakView::kLeastHeight);
+    resize(LeakView::kFirstWidth, LeakView::kFirstHeight);
+    setFocusPolicy(Qt::StrongFocus);
+    refresh();
+}
+
+void LeakViewWidget::refresh() {
+    setWindowTitle(QString::fromStdString(m_view.caption()));
+    update();
+}
+
+void LeakViewWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const DrawItem& item : m_view.drawing()) {
+        painter.save();
+        if (item.clip.width > 0)
+            painter.setClipRect(item.clip.left, item.clip.top, item.clip.width, item.clip.height);
+        const QColor color = toQColor(item.color);
+        switch (item.kind) {
+        case DrawItem::Kind::Fill:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawPolygon(polygonOf(item.points));
+            break;
+        case DrawItem::Kind::Outline:
+            painter.setPen(QPen(color, item.size));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolygon(polygonOf(item.points));
+            break;
+        case DrawItem::Kind::Line:
+        case DrawItem::Kind::Dashed: {
+            QPen pen(color, item.size);
+            if (item.kind == DrawItem::Kind::Dashed)
+                pen.setStyle(Qt::DashLine);
+            painter.setPen(pen);
+            painter.drawPolyline(polygonOf(item.points));
+            break;
+        }
+        case DrawItem::Kind::Dot:
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(QPointF(item.points[0].x, item.points[0].y), item.size, item.size);
+            break;
+        case DrawItem::Kind::Text: {
+            QFont font(QStringLiteral("Sans Serif"));
+            font.setPixelSize(static_cast<int>(item.size));
+            painter.setFont(font);
+            painter.setPen(color);
+            painter.drawText(QRectF(item.points[0].x, item.points[0].y, width(), item.size * 1.5),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                             QString::fromStdString(item.text));
+            break;
+        }
+        }
+        painter.restore();
+    }
+}
+
+void LeakViewWidget::resizeEvent(QResizeEvent*) {
+    m_view.resize(width(), height());
+}
+
+void LeakViewWidget::keyPressEvent(QKeyEvent* event) {
+    const LeakView::Key key = event->key() == Qt::Key_Left     ? LeakView::Key::Left
+                              : event->key() == Qt::Key_Right  ? LeakView::Key::Right
+                              : event->key() == Qt::Key_Escape ? LeakView::Key::Escape
+                                                               : LeakView::Key::Other;
+    if (m_view.keyPressed(key)) {
+        close();
+        return;
+    }
+    refresh();
+}
+
+void LeakViewWidget::closeEvent(QCloseEvent* event) {
+    event->accept();
+    // The view may be gone once this has run.
+    if (m_closed)
+        std::exchange(m_closed, nullptr)();
+}
+
+} // namespace voidpin
