@@ -366,6 +366,17 @@ echo "window-e2e: the point files came $(since "$saved") s after the save"
 expect_line F5E483 "hlu-test_fog.map leaks: 1 hole"
 # The point file is the leak file now: Mark Leak marks at its first point.
 marks_at_first_point "$watched/hlu-test_fog.lin" "$watched/hlu-test_fog.map"
+# A click on the line opens the leak view, a window of its own, at least 400 x 300.
+expect_line F5E483 "hlu-test_fog.map leaks: 1 hole"
+click_at 100 200
+view=$(window_named "Voidpin: hlu-test_fog.map leaks 1" 100)
+[ -n "$view" ] || fail "a click on the line of a leaking map opened no leak view"
+eval "$(xdotool getwindowgeometry --shell "$view")"
+[ "$WIDTH" -ge 400 ] && [ "$HEIGHT" -ge 300 ] || fail "the leak view is ${WIDTH}x$HEIGHT"
+red_in_view() {
+    (($(import -window "$view" -depth 8 txt:- 2>/dev/null | grep -c '#DC0000') > 50))
+}
+wait_until "the leak view shows no hole in red" red_in_view
 # Saved in place.
 cat "$sealed_map" >"$watched/hlu-test_fog.map"
 saved=$(date +%s.%N)
@@ -373,6 +384,12 @@ wait_until "the point files are still there after a sealed save" \
     test ! -e "$watched/hlu-test_fog.lin" -a ! -e "$watched/hlu-test_fog.pts"
 echo "window-e2e: the point files went $(since "$saved") s after the save"
 expect_line FFFFFF "hlu-test_fog.map is sealed"
+[ -n "$(window_named "Voidpin: hlu-test_fog.map is sealed" 100)" ] ||
+    fail "the leak view does not say that the map is sealed"
+wait_until "the leak view still shows the hole" eval '! red_in_view'
+xdotool windowactivate --sync "$view" key Escape
+wait_gone "Voidpin: hlu-test_fog.map is sealed"
+kill -0 "$voidpin_pid" 2>/dev/null || fail "Esc on the leak view ended the program"
 close_window
 
 # A check of several seconds (60 000 crates in a hall with a window in its wall): the window

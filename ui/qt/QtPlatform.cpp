@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QWidget>
 #include <QScreen>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -121,8 +121,15 @@ void QtPlatform::showLeakView(LeakView& view, std::function<void()> closed) {
         const QRect screen = m_window->screen()->availableGeometry();
         const QRect small = m_window->frameGeometry();
         QPoint at(small.right() + 8, small.top());
-        if (at.x() + m_leakView->width() > screen.right())
+        if (at.x() + m_leakView->width() > screen.right()) {
+            // Below it, as wide as the screen allows and no taller than the room left.
             at = QPoint(std::max(screen.left(), small.left()), small.bottom() + 8);
+            const int frame = m_leakView->frameGeometry().height() - m_leakView->height();
+            m_leakView->resize(
+                std::min(m_leakView->width(), screen.right() - at.x()),
+                std::max(LeakView::kLeastHeight,
+                         std::min(m_leakView->height(), screen.bottom() - at.y() - frame)));
+        }
         m_leakView->move(at);
     }
     m_leakView->show();

@@ -82,6 +82,17 @@ void Win32Platform::runWaitingWork() {
     }
 }
 
+void Win32Platform::showLeakView(LeakView& view, std::function<void()> closed) {
+    if (!m_leakView || !m_leakView->open())
+        m_leakView = std::make_unique<LeakViewWindow>(view, std::move(closed), m_window);
+    m_leakView->show();
+}
+
+void Win32Platform::repaintLeakView() {
+    if (m_leakView)
+        m_leakView->refresh();
+}
+
 void Win32Platform::closeWindow() {
     // Handled once the current message is done: the window is destroyed and the loop ends.
     PostMessageA(m_window, WM_CLOSE, 0, 0);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ui/FormPlatform.h"
+#include "ui/win32/LeakViewWindow.h"
 
 #include <windows.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 namespace voidpin {
@@ -33,6 +35,8 @@ public:
     bool startSystemMove() override;
     void moveWindow(ScreenPoint topLeft) override;
     void runOnWindowThread(std::function<void()> work) override;
+    void showLeakView(LeakView& view, std::function<void()> closed) override;
+    void repaintLeakView() override;
     // The message that tells the window's thread that work waits; it then runs it all.
     static constexpr UINT kWorkWaiting = WM_APP + 1;
     void runWaitingWork();
@@ -42,6 +46,7 @@ public:
 private:
     HWND m_window = nullptr;
     HCURSOR m_cursorBeforeWait = nullptr;
+    std::unique_ptr<LeakViewWindow> m_leakView;
     std::mutex m_workLock;
     std::deque<std::function<void()>> m_work;
 };

@@ -365,6 +365,21 @@ if [[ -f $SEALED_MAP && -f $LEAKY_MAP ]]; then
         wait_for 100 test -s "$WATCHED/hlu-test_fog.lin" -a -s "$WATCHED/hlu-test_fog.pts"
     echo "       (after $(since "$saved") s)"
     check "and the line says it leaks, in AccentColor" shows line_only_in "$ACCENT"
+    # A click on the line opens the leak view, a window of its own.
+    point_at 100 200
+    xdotool click 1
+    check "a click on the line opens the leak view" \
+        wait_for 100 xdotool search --onlyvisible --name '^Voidpin: hlu-test_fog.map leaks 1$'
+    VIEW=$(xdotool search --onlyvisible --name '^Voidpin: hlu-test_fog.map leaks 1$' | head -n1)
+    view_shot() { # the leak view's pixels as "x,y #RRGGBB" lines
+        import -window "$VIEW" -depth 8 txt:- 2>/dev/null |
+            awk 'NR > 1 {sub(":", "", $1); print $1, $3}' >"$WORK/view.txt"
+    }
+    view_red() { view_shot && (($(grep -c ' #DC0000$' "$WORK/view.txt") > 50)); }
+    read -r view_width view_height < <(xwininfo -id "$VIEW" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
+    check "at least 400 x 300 (${view_width:-?} x ${view_height:-?})" \
+        [ "${view_width:-0}" -ge 400 -a "${view_height:-0}" -ge 300 ]
+    check "showing the hole and the path in red" wait_for 30 view_red
     # Saved in place.
     cat "$SEALED_MAP" >"$WATCHED/hlu-test_fog.map"
     saved=$(date +%s.%N)
@@ -372,6 +387,13 @@ if [[ -f $SEALED_MAP && -f $LEAKY_MAP ]]; then
         wait_for 100 test ! -e "$WATCHED/hlu-test_fog.lin" -a ! -e "$WATCHED/hlu-test_fog.pts"
     echo "       (after $(since "$saved") s)"
     check "and the line says it is sealed again" shows line_only_in "$WHITE"
+    check "and so does the leak view, without its picture" \
+        eval 'wait_for 100 xdotool search --onlyvisible --name "^Voidpin: hlu-test_fog.map is sealed\$" &&
+              ! view_red'
+    xdotool windowactivate --sync "$VIEW" key Escape
+    check "Esc closes the leak view" \
+        wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Voidpin: hlu-test_fog'"
+    check "and the small window goes on" kill -0 "$APP_PID"
     close_window
 
     # A check of several seconds: 60 000 crates in a hall with a window in its wall.
