@@ -101,15 +101,23 @@ bool ownHoles(const voidpin::MarkRequest& request) {
            voidpin::TraceBesideMap(request.mapPath).empty();
 }
 
+// The reader's options as the command line gives them.
+voidpin::MapReadOptions readOptionsOf(const voidpin::MarkRequest& request) {
+    voidpin::MapReadOptions options;
+    options.game = request.game;
+    options.compiler = request.compiler;
+    options.shaderFolder = request.shaderFolder;
+    options.keepOtherBrushes = !request.picturePath.empty();
+    return options;
+}
+
 voidpin::LeakCheck checkOf(const voidpin::MarkRequest& request) {
-    const voidpin::LeakCheck check = voidpin::CheckMap(request.mapPath, request.game, std::nullopt,
-                                                       request.shaderFolder, request.compiler)
-                                         .check;
+    const voidpin::LeakCheck check =
+        voidpin::CheckMap(request.mapPath, readOptionsOf(request)).check;
     voidpin::RefuseWhereNothingCloses(check);
     return check;
 }
 
-// The line --check and --locate give an entity that stands outside.
 void print(const std::string& text) {
     if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0)
         throw voidpin::LeakMarkError("Stream write error");
@@ -189,7 +197,6 @@ int locateHole(const voidpin::MarkRequest& request) {
     return 0;
 }
 
-// The path as --trace writes it: one point a line, as ericw-tools qbsp's .pts.
 // The picture of the leak, written whole to the file --picture names.
 void writePicture(const std::string& picturePath, const std::string& mapPath,
                   const voidpin::MapContents& map, const voidpin::LeakCheck& check) {
@@ -199,15 +206,6 @@ void writePicture(const std::string& picturePath, const std::string& mapPath,
         picturePath,
         voidpin::SvgOfPictures(
             voidpin::LeakPicturesOf(map, check, heading, voidpin::PlaceLines(check)), heading));
-}
-
-voidpin::MapReadOptions readOptionsOf(const voidpin::MarkRequest& request) {
-    voidpin::MapReadOptions options;
-    options.game = request.game;
-    options.compiler = request.compiler;
-    options.shaderFolder = request.shaderFolder;
-    options.keepOtherBrushes = !request.picturePath.empty();
-    return options;
 }
 
 // What --check says beside its lines, on standard error.

@@ -36,15 +36,6 @@ std::string whole(double value) {
     return std::to_string(static_cast<long long>(std::llround(value)));
 }
 
-// A round length near a fifth of the panel's width, for its scale.
-double scaleLength(double width) {
-    double step = std::pow(10.0, std::floor(std::log10(std::max(width / 5, 1.0))));
-    for (const double times : {5.0, 2.0, 1.0})
-        if (step * times <= width / 4)
-            return step * times;
-    return step;
-}
-
 void drawPanel(const PicturePanel& panel, double left, double top, double side,
                std::vector<DrawItem>& out) {
     const Rect clip{static_cast<int>(left), static_cast<int>(top), static_cast<int>(side),
@@ -89,7 +80,7 @@ void drawPanel(const PicturePanel& panel, double left, double top, double side,
     }
     out.push_back(item(DrawItem::Kind::Outline, rectangle(left, top, side, side), kBlack));
     out.push_back(item(DrawItem::Kind::Text, {{left, top + side + 4}}, kBlack, 12, panel.caption));
-    const double length = scaleLength(std::max(width, height));
+    const double length = ScaleLength(std::max(width, height));
     const double bar = length * scale;
     out.push_back(item(DrawItem::Kind::Line,
                        {{left, top + side + 30}, {left + bar, top + side + 30}}, kBlack, 2));

@@ -171,11 +171,11 @@ void TForm1::WatchNewsArrived() {
         WatchLineOf(*news, displayName(m_watchedMap, m_platform.pathSeparator()), m_watchedMap);
     setCaption(Label4, line.text);
     setFontColor(Label4, line.color);
-    if (news->kind != WatchNews::Kind::Checking) {
-        m_lastAnswer = *news;
-        showAnswerInLeakView();
-    }
-    if (m_leakFileBesideMap && news->kind != WatchNews::Kind::Checking) {
+    if (news->kind == WatchNews::Kind::Checking)
+        return;
+    m_lastAnswer = *news;
+    showAnswerInLeakView();
+    if (m_leakFileBesideMap) {
         LeakFileName = TraceBesideMap(m_watchedMap);
         setCaption(PointFileLabel, displayName(LeakFileName, m_platform.pathSeparator()));
     }

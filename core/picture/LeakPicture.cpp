@@ -102,6 +102,14 @@ int thinnestAxis(const Box& box) {
 
 } // namespace
 
+double ScaleLength(double width) {
+    const double step = std::pow(10.0, std::floor(std::log10(std::max(width / 5, 1.0))));
+    for (const double times : {5.0, 2.0, 1.0})
+        if (step * times <= width / 4)
+            return step * times;
+    return step;
+}
+
 std::vector<LeakPicture> LeakPicturesOf(const MapContents& map, const LeakCheck& check,
                                         const PictureHeading& heading,
                                         const std::vector<std::string>& lines) {

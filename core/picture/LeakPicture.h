@@ -63,6 +63,10 @@ std::vector<LeakPicture> LeakPicturesOf(const MapContents& map, const LeakCheck&
                                         const PictureHeading& heading,
                                         const std::vector<std::string>& lines);
 
+// The length of a panel's scale: a round number of map units (1, 2 or 5 times a power of
+// ten) near a fifth of the panel's width, and at most a quarter of it.
+double ScaleLength(double width);
+
 // How much of the map round a place a close-up shows, on each side of it.
 inline constexpr double kCloseUpReach = 512;
 

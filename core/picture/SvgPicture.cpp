@@ -100,17 +100,6 @@ std::string polygonsPath(const std::vector<std::vector<Vec2>>& polygons) {
     return d;
 }
 
-// The length of the scale: a round number of units near a fifth of the panel's width.
-double scaleLength(double width) {
-    double step = std::pow(10.0, std::floor(std::log10(std::max(width / 5, 1.0))));
-    for (const double times : {5.0, 2.0, 1.0})
-        if (step * times <= width / 4) {
-            step *= times;
-            break;
-        }
-    return step;
-}
-
 std::string panelSvg(const PicturePanel& panel, double left, double top) {
     const double width = panel.area.max.x - panel.area.min.x;
     const double height = panel.area.max.y - panel.area.min.y;
@@ -163,7 +152,7 @@ std::string panelSvg(const PicturePanel& panel, double left, double top) {
     }
     svg += "</svg>\n";
     // The caption and the scale, in pixels below the panel.
-    const double scale = scaleLength(std::max(width, height));
+    const double scale = ScaleLength(std::max(width, height));
     const double bar = scale / units;
     const double below = top + kPanelPixels;
     svg += "<text x=\"" + number(left) + "\" y=\"" + number(below + 16) +

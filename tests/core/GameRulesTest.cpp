@@ -252,13 +252,7 @@ TEST(BrushSeals, QuakeTwoByEitherCompiler) {
 
 // Whom the two Quake 2 compilers flood from, in a sealed room with a light inside.
 TEST(LeakCheck, QuakeTwoFloodsFromWhomItsCompilerDoes) {
-    const std::string tail = " 0 0 0 1 1 1 0 0";
-    const std::string walls = boxBrushIn(-16, -16, -16, 272, 272, 0, "e1u1/x", tail) +
-                              boxBrushIn(-16, -16, 128, 272, 272, 144, "e1u1/x", tail) +
-                              boxBrushIn(-16, 0, 0, 0, 256, 128, "e1u1/x", tail) +
-                              boxBrushIn(-16, -16, 0, 272, 0, 128, "e1u1/x", tail) +
-                              boxBrushIn(256, 0, 0, 272, 256, 128, "e1u1/x", tail) +
-                              boxBrushIn(-16, 256, 0, 272, 272, 128, "e1u1/x", tail);
+    const std::string walls = testing::quake2RoomWalls();
     const std::string inside = entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
     const std::string outsideNoFill =
         entity("\"classname\" \"light\"\r\n\"origin\" \"900 128 64\"\r\n\"_nofill\" \"1\"\r\n");

@@ -41,4 +41,14 @@ std::string lightRoom(bool northWall, const std::string& more) {
            entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n") + more;
 }
 
+std::string quake2RoomWalls(const std::string& northTail) {
+    const std::string solid = " 0 0 0 1 1 1 0 0";
+    return boxBrushIn(-16, -16, -16, 272, 272, 0, "e1u1/x", solid) +
+           boxBrushIn(-16, -16, 128, 272, 272, 144, "e1u1/x", solid) +
+           boxBrushIn(-16, 0, 0, 0, 256, 128, "e1u1/x", solid) +
+           boxBrushIn(-16, -16, 0, 272, 0, 128, "e1u1/x", solid) +
+           boxBrushIn(256, 0, 0, 272, 256, 128, "e1u1/x", solid) +
+           boxBrushIn(-16, 256, 0, 272, 272, 128, "e1u1/x", northTail);
+}
+
 } // namespace voidpin::testing

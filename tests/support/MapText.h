@@ -23,4 +23,8 @@ std::string entity(const std::string& keys, const std::string& brushes = "");
 // a light at 128 128 64; without its north wall it leaks at y 256..272. `more` follows.
 std::string lightRoom(bool northWall, const std::string& more = "");
 
+// The same room's six walls as Quake 2 brushes, solid (contents 1), the north wall with the
+// numbers given after its texture.
+std::string quake2RoomWalls(const std::string& northTail = " 0 0 0 1 1 1 0 0");
+
 } // namespace voidpin::testing

@@ -175,22 +175,27 @@ expect_box "Voidpin" "Cannot open file $missing." 1
 cmp -s "$work/marked.map" "$work/maps/level.map" || fail "the map changed after the error"
 
 # Moving over the title strip arms dragging; from the next position on it is the caption.
-xdotool mousemove $((window_x + 120)) $((window_y + 12))
-sleep 0.2
-xdotool mousemove $((window_x + 121)) $((window_y + 12))
-sleep 0.2
-xdotool mousedown 1
-for _ in 1 2 3 4 5 6; do
-    xdotool mousemove_relative -- 10 7
-    sleep 0.05
-done
-xdotool mouseup 1
-for _ in $(seq 1 20); do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$X,$Y" = "$((left + 60)),$((top + 42))" ] && break
-    sleep 0.1
-done
-[ "$X,$Y" = "$((left + 60)),$((top + 42))" ] || fail "dragging the title strip left the window at $X,$Y"
+# Drags it by (60, 42) and waits for the window to get there: sets X and Y to where it is.
+drag_title_strip() {
+    local to_x=$((window_x + 60)) to_y=$((window_y + 42))
+    xdotool mousemove $((window_x + 120)) $((window_y + 12))
+    sleep 0.2
+    xdotool mousemove $((window_x + 121)) $((window_y + 12))
+    sleep 0.2
+    xdotool mousedown 1
+    for _ in 1 2 3 4 5 6; do
+        xdotool mousemove_relative -- 10 7
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    for _ in $(seq 1 20); do
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        [ "$X,$Y" = "$to_x,$to_y" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+drag_title_strip || fail "dragging the title strip left the window at $X,$Y"
 window_x=$X window_y=$Y
 
 # "X" ends the program, with exit code 0.
@@ -399,23 +404,7 @@ awk -v map="$watched/hall.map" -v trace="$work/hall.trace" \
     -f "$(dirname "${BASH_SOURCE[0]}")/../../bench/make_crate_hall.awk"
 start_with_map "$watched" hall.map
 expect_line 808080 "Checking hall.map" 50
-xdotool mousemove $((window_x + 120)) $((window_y + 12))
-sleep 0.2
-xdotool mousemove $((window_x + 121)) $((window_y + 12))
-sleep 0.2
-xdotool mousedown 1
-for _ in 1 2 3 4 5 6; do
-    xdotool mousemove_relative -- 10 7
-    sleep 0.05
-done
-xdotool mouseup 1
-for _ in $(seq 1 20); do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    [ "$X,$Y" = "$((window_x + 60)),$((window_y + 42))" ] && break
-    sleep 0.1
-done
-[ "$X,$Y" = "$((window_x + 60)),$((window_y + 42))" ] ||
-    fail "dragging the title strip during a check left the window at $X,$Y"
+drag_title_strip || fail "dragging the title strip during a check left the window at $X,$Y"
 window_x=$X window_y=$Y
 wine "$probe" label "$title" 6 195 187 13 808080 "Checking hall.map" centred >/dev/null ||
     fail "the check was over before the drag was"

@@ -223,17 +223,22 @@ xdotool click 1
 check "a missing leak file gives the error box \"Voidpin\"" close_box Voidpin
 
 # --- Dragging the title strip moves the window, once dragging is armed.
-point_at 120 10
-read -r left top _ < <(geometry)
-xdotool mousedown 1
-sleep 0.3
-for step in 1 2 3 4 5; do
-    xdotool mousemove $((left + 120 + step * 20)) $((top + 10 + step * 12))
-    sleep 0.1
-done
-sleep 0.2
-xdotool mouseup 1
-sleep 0.3
+# Moves the pointer onto the strip, then drags it by (100, 60) in five steps.
+drag_title_strip() {
+    local left top step
+    point_at 120 10
+    read -r left top _ < <(geometry)
+    xdotool mousedown 1
+    sleep 0.3
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((left + 120 + step * 20)) $((top + 10 + step * 12))
+        sleep 0.1
+    done
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.3
+}
+drag_title_strip
 check "the window followed the drag by (100, 60)" [ "$(geometry)" = "299 172 199 220" ]
 
 # --- "X" ends the program with exit code 0.
@@ -401,17 +406,7 @@ if [[ -f $SEALED_MAP && -f $LEAKY_MAP ]]; then
         -f "$(dirname "${BASH_SOURCE[0]}")/../../../bench/closed_hall.awk" \
         -f "$(dirname "${BASH_SOURCE[0]}")/../../../bench/make_crate_hall.awk"
     start_voidpin "$WATCHED" hall.map
-    point_at 120 10
-    read -r left top _ < <(geometry)
-    xdotool mousedown 1
-    sleep 0.3
-    for step in 1 2 3 4 5; do
-        xdotool mousemove $((left + 120 + step * 20)) $((top + 10 + step * 12))
-        sleep 0.1
-    done
-    sleep 0.2
-    xdotool mouseup 1
-    sleep 0.3
+    drag_title_strip
     shoot
     check "while the check runs the window follows a drag of its title strip" \
         eval '[ "$(geometry)" = "299 172 199 220" ] && line_only_in "$GREY"'

@@ -112,16 +112,9 @@ TEST(WatchLine, FollowsEverySaveOfTheChosenMapAndGoesBackWithoutOne) {
 
 // A Quake 2 room whose north wall is detail: q2tools seals it, ericw-tools floods through.
 TEST(WatchLine, ChecksAsTheCompilerGivenOnTheCommandLine) {
-    const std::string tail = " 0 0 0 1 1 1 0 0";
     const std::string detail = " 0 0 0 1 1 134217728 0 0";
     const std::string map =
-        testing::entity("\"classname\" \"worldspawn\"\r\n",
-                        testing::boxBrushIn(-16, -16, -16, 272, 272, 0, "e1u1/x", tail) +
-                            testing::boxBrushIn(-16, -16, 128, 272, 272, 144, "e1u1/x", tail) +
-                            testing::boxBrushIn(-16, 0, 0, 0, 256, 128, "e1u1/x", tail) +
-                            testing::boxBrushIn(-16, -16, 0, 272, 0, 128, "e1u1/x", tail) +
-                            testing::boxBrushIn(256, 0, 0, 272, 256, 128, "e1u1/x", tail) +
-                            testing::boxBrushIn(-16, 256, 0, 272, 272, 128, "e1u1/x", detail)) +
+        testing::entity("\"classname\" \"worldspawn\"\r\n", testing::quake2RoomWalls(detail)) +
         testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
     const ScratchFolder folder;
     const std::string path = folder.write("q2dm1.map", map);
