@@ -9,7 +9,9 @@ namespace {
 
 constexpr double kGap = 16;
 constexpr double kHeader = 48;
-constexpr double kFooter = 44;
+// Below the panels: their captions and scales (36 pixels), then the line on going through
+// the places, clear of them.
+constexpr double kFooter = 62;
 constexpr Color kPaper{255, 255, 255};
 constexpr Color kSealing{85, 85, 85};
 constexpr Color kOther{128, 128, 160};
