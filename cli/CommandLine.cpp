@@ -13,6 +13,7 @@ const char* const kMarkUsage =
     "       voidpin-mark --locate [LEAKFILE] MAPFILE\n"
     "       voidpin-mark --check [--trace POINTFILE] [--picture FILE.svg] MAPFILE\n"
     "       voidpin-mark --watch [--trace POINTFILE] [--picture FILE.svg] MAPFILE\n"
+    "       voidpin-mark --seal [--print] [--texture T] MAPFILE\n"
     "Appends to MAPFILE a leak marker: a brush entity, a box centred on the first point\n"
     "of the compiler's leak file LEAKFILE, or with --at hole on the place where the\n"
     "trace leaves the map's sealed inside. Without LEAKFILE, the one beside MAPFILE:\n"
@@ -67,11 +68,22 @@ const char* const kMarkUsage =
     "                 opening, the path and the entity drawn; first the whole map. A\n"
     "                 browser shows each place's --check line when the pointer rests\n"
     "                 on it\n"
+    "  --seal         close MAPFILE's holes: for each hole --check finds, the brushes\n"
+    "                 that close it (a box where the opening is square to an axis),\n"
+    "                 standing in the wall's thickness beside it, each face textured\n"
+    "                 and aligned like that wall, appended to the map in a func_group\n"
+    "                 (the world's, to every compiler); a line per hole sealed. The map\n"
+    "                 with them is checked before anything is written, and left as it\n"
+    "                 was when it would still leak. An entity standing outside is\n"
+    "                 named, not moved (exit status 3). A sealed map is left untouched\n"
+    "  --seal --print write the seal's text to standard output, to paste into the\n"
+    "                 editor holding the map, and touch no map\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
     "Exit status: 0 when done (with --check: the map is sealed), 3 when --check finds\n"
-    "the map leaks, 1 on a failure, 2 on a usage error.\n"
+    "the map leaks or --seal leaves an entity outside, 1 on a failure, 2 on a usage\n"
+    "error.\n"
     "\n"
     "What does not seal, for the hole and the check (func_group is the world's in every\n"
     "game):\n"
@@ -137,6 +149,7 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
     MarkRequest request;
     std::vector<std::string> files;
     bool optionsEnded = false;
+    bool seal = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -165,6 +178,10 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
         }
         if (argument == "--check") {
             request.action = MarkRequest::Action::Check;
+            continue;
+        }
+        if (argument == "--seal") {
+            seal = true;
             continue;
         }
         if (argument == "--watch") {
@@ -208,6 +225,8 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
                 known = true;
             }
             if (known) {
+                if (option.field == &MarkRequest::texture)
+                    request.textureGiven = true;
                 if (option.field == &MarkRequest::faceFormatName)
                     request.faceFormat = faceFormatNamed(request.faceFormatName);
                 if (option.field == &MarkRequest::shaderFolder && request.shaderFolder.empty())
@@ -241,6 +260,24 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
     for (const auto& file : files) {
         if (file.empty())
             throw UsageError{"a file name is empty"};
+    }
+    if (seal) {
+        if (request.action == MarkRequest::Action::Print)
+            request.printOnly = true;
+        else if (request.action != MarkRequest::Action::Mark)
+            throw UsageError{"--seal goes with --print alone, not with --check, --locate or "
+                             "--watch"};
+        request.action = MarkRequest::Action::Seal;
+        if (request.at != MarkRequest::Place::First || request.replaceEarlierMarkers ||
+            request.faceFormat)
+            throw UsageError{"--seal takes no --at, --replace or --format: its brushes go "
+                             "where the holes are, in the map's own face form"};
+        if (!request.tracePath.empty() || !request.picturePath.empty())
+            throw UsageError{"--trace and --picture go with --check or --watch"};
+        if (files.size() != 1 || IsLeakFileName(files[0]))
+            throw UsageError{"--seal takes one MAPFILE"};
+        request.mapPath = files[0];
+        return request;
     }
     if (request.action == MarkRequest::Action::Print) {
         if (request.at == MarkRequest::Place::Hole)

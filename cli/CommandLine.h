@@ -11,7 +11,7 @@ namespace voidpin {
 
 // What the voidpin-mark command line asks for. Option values are taken as bytes, untrimmed.
 struct MarkRequest {
-    enum class Action { Mark, Print, Locate, Check, Watch, Help, Version };
+    enum class Action { Mark, Print, Locate, Check, Watch, Seal, Help, Version };
     Action action = Action::Mark;
     // Where the marker goes: the trace's first point, the hole the trace leaves through (the
     // map's own holes when it has no trace), or a marker on each of the map's own holes.
@@ -21,6 +21,7 @@ struct MarkRequest {
     std::string mapPath;
     // The window's defaults, so a script and a click give the same marker.
     std::string texture = "RED";
+    bool textureGiven = false; // --texture named one: a seal's faces take it too
     std::string entityClass = "LEAK_MARK";
     std::string entityName = "My_Leak";
     std::string sizeText = "20,200,20";
@@ -43,6 +44,8 @@ struct MarkRequest {
     // --check: where the path from a leaking entity through its hole to the void is written,
     // one point a line; empty for none.
     std::string tracePath;
+    // --seal --print: the seal written to standard output, no map touched.
+    bool printOnly = false;
     // --check, --watch: where the picture of the leak goes, an SVG file; empty for none.
     std::string picturePath;
 };

@@ -10,6 +10,7 @@
 #include "core/mark/MarkLeak.h"
 #include "core/mark/PointFile.h"
 #include "core/mark/TraceBeside.h"
+#include "core/mend/SealMap.h"
 #include "core/picture/SvgPicture.h"
 #include "core/watch/MapWatch.h"
 
@@ -302,6 +303,38 @@ int watchMap(const voidpin::MarkRequest& request) {
     return 0;
 }
 
+// --seal: the brushes that close the map's holes, appended to it, or with --print written out.
+int sealMap(const voidpin::MarkRequest& request) {
+    voidpin::SealRequest seal;
+    seal.mapPath = request.mapPath;
+    seal.options = readOptionsOf(request);
+    if (request.textureGiven)
+        seal.texture = request.texture;
+    const voidpin::SealPlan plan = voidpin::PlanSeal(seal);
+    // With --print the seal's text alone goes to standard output: the rest is said beside it.
+    std::FILE* said = request.printOnly ? stderr : stdout;
+    if (!plan.leaks) {
+        std::fprintf(said, "%s is sealed: nothing to add\n", request.mapPath.c_str());
+        return 0;
+    }
+    for (const voidpin::OutsideEntity& entity : plan.outside)
+        std::fprintf(said, "%s: move it in\n", voidpin::OutsideText(entity).c_str());
+    if (request.printOnly) {
+#ifdef _WIN32
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
+        const std::string text = plan.sealText();
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+            std::fflush(stdout) != 0)
+            throw voidpin::LeakMarkError("Stream write error");
+    } else {
+        voidpin::WriteSeal(request.mapPath, plan);
+    }
+    for (const std::string& line : voidpin::SealedLines(plan))
+        std::fprintf(said, "%s\n", line.c_str());
+    return plan.outside.empty() ? 0 : voidpin::kMapLeaksStatus;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -319,7 +352,7 @@ int main(int argc, char** argv) {
     // six times the map's size; a mark at a given point streams the map and needs none of it.
     const bool checksSpace =
         request.action == Action::Check || request.action == Action::Watch ||
-        request.action == Action::Locate ||
+        request.action == Action::Locate || request.action == Action::Seal ||
         (request.action == Action::Mark && request.at != voidpin::MarkRequest::Place::First);
     if (checksSpace) {
         std::error_code unknown;
@@ -348,6 +381,8 @@ int main(int argc, char** argv) {
             return checkMap(request);
         case Action::Watch:
             return watchMap(request);
+        case Action::Seal:
+            return sealMap(request);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "voidpin-mark: %s\n", error.what());

@@ -278,7 +278,7 @@ void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) c
         const int root = findRoot(parent, static_cast<int>(i));
         if (holeOf[static_cast<std::size_t>(root)] < 0) {
             holeOf[static_cast<std::size_t>(root)] = static_cast<int>(holes.size() - first);
-            holes.push_back(LeakHole{{}, boxes[i], 0, 0});
+            holes.push_back(LeakHole{{}, boxes[i], 0, 0, 0, {}});
             firstPortal.push_back(cut[i]);
         }
         holeOf[i] = holeOf[static_cast<std::size_t>(root)];
@@ -292,6 +292,9 @@ void FloodedSpace::holes(const Parting& parting, std::vector<LeakHole>& holes) c
         const auto& portal = m_portals.portals()[static_cast<std::size_t>(cut[i])];
         const double area = WindingArea(portal.winding);
         hole.area += area;
+        hole.opening.push_back(
+            OpeningPiece{std::vector<Vec3>(portal.winding.begin(), portal.winding.end()),
+                         towardVoid(portal, parting)});
         weighted[h] = weighted[h] + WindingCentre(portal.winding) * area;
         for (int axis = 0; axis < 3; ++axis) {
             hole.box.min[axis] = std::min(hole.box.min[axis], boxes[i].min[axis]);

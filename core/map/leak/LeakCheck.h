@@ -9,6 +9,12 @@
 
 namespace voidpin {
 
+// A flat piece of a hole's opening: a convex polygon, and which way across it the void lies.
+struct OpeningPiece {
+    std::vector<Vec3> corners;
+    Vec3 towardVoid; // of unit length, square to the polygon
+};
+
 // A place where the map must be closed: part of the narrowest set of openings whose closing
 // cuts every entity off from the void, taken nearest the void of all such sets.
 struct LeakHole {
@@ -19,6 +25,8 @@ struct LeakHole {
     // The share of its opening that gives onto the void round the map, not onto space walled
     // nearly all round (a room, or a pocket between rooms).
     double ontoOpenVoid = 0;
+    // The polygons of its opening, where the parting runs: what a brush must cover to close it.
+    std::vector<OpeningPiece> opening;
 };
 
 // A leaking entity whose own place is in the void: beyond the map, or in a pocket of void
