@@ -89,6 +89,18 @@ public:
                            [&](const Brush* wall) { return wall->contains(p); });
     }
 
+    // Where the walls' faces square to the direction stand along it.
+    std::vector<double> sidesAlong(const Vec3& direction) const {
+        std::vector<double> sides;
+        for (const Brush* wall : m_walls)
+            for (const Plane& plane : wall->planes) {
+                const double facing = dot(plane.normal, direction);
+                if (std::fabs(facing) >= kSameFacing)
+                    sides.push_back(facing > 0 ? plane.distance : -plane.distance);
+            }
+        return sides;
+    }
+
 private:
     std::vector<const Brush*> m_walls;
 };
@@ -226,6 +238,24 @@ std::vector<SealShape> SealShapesOf(const LeakHole& hole, const std::vector<Brus
     }
     const NearWalls near(walls, around);
 
+    // An opening that runs round the sides of a missing brush as well as across it is closed by
+    // one box round it all, where that box is no thicker than a wall.
+    BoxRound opening;
+    for (const OpeningPiece& piece : hole.opening)
+        for (const Vec3& corner : piece.corners)
+            opening.add(snapped(corner));
+    if (opening.any) {
+        Box box = opening.box;
+        double thinnest = kThickestWall + 1;
+        for (int axis = 0; axis < 3; ++axis) {
+            box.min[axis] = std::floor(box.min[axis]);
+            box.max[axis] = std::ceil(box.max[axis]);
+            thinnest = std::min(thinnest, box.max[axis] - box.min[axis]);
+        }
+        if (thinnest >= 1 && thinnest <= kThickestWall)
+            return {BoxShape(box)};
+    }
+
     std::vector<SealShape> shapes;
     for (const Flat& flat : flatsOf(hole)) {
         if (std::any_of(shapes.begin(), shapes.end(),
@@ -286,11 +316,34 @@ std::vector<SealShape> SealShapesOf(const LeakHole& hole, const std::vector<Brus
             return static_cast<double>(solid) >= kWalledShare * static_cast<double>(rim.size()) &&
                    !near.solid(at(middle, depth));
         };
-        double voidDepth = 0, roomDepth = 0;
-        while (voidDepth + roomDepth < kThickestWall && walled(distance + voidDepth + 0.5))
-            voidDepth += 1;
-        while (voidDepth + roomDepth < kThickestWall && walled(distance - roomDepth - 0.5))
-            roomDepth += 1;
+        // The seal stands on the void's side of where the parting runs, through the wall as far
+        // as the wall round the opening goes and no further than the next face square to it;
+        // only where the parting runs along the wall's outer face does it reach back to the
+        // wall's inner face, and never into the room when that face is not near.
+        const std::vector<double> sides = near.sidesAlong(flat.normal);
+        const auto nearestSide = [&](double from, double way) {
+            double nearest = kThickestWall + 1;
+            for (const double side : sides) {
+                const double apart = (side - from) * way;
+                if (apart > kOnWholeUnit)
+                    nearest = std::min(nearest, apart);
+            }
+            return nearest;
+        };
+        const auto depthToward = [&](double way) {
+            const double limit = std::min(nearestSide(distance, way), kThickestWall);
+            double depth = 0;
+            while (depth + 1 <= limit && walled(distance + way * (depth + 0.5)))
+                depth += 1;
+            return depth >= std::floor(limit) ? limit : depth;
+        };
+        double voidDepth = depthToward(1), roomDepth = 0;
+        if (voidDepth < 1) {
+            voidDepth = 0;
+            const double limit = nearestSide(distance, -1);
+            if (limit <= kThickestWall && depthToward(-1) >= limit)
+                roomDepth = limit;
+        }
         if (voidDepth + roomDepth == 0)
             while (voidDepth < kDepthWithoutWall &&
                    !near.solid(at(middle, distance + voidDepth + 0.5)))

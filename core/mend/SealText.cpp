@@ -164,6 +164,8 @@ std::vector<FaceLook> LooksBeside(const SealShape& seal, const std::vector<WallF
 std::vector<std::string> SealEntityLines(const std::vector<SealShape>& seals,
                                          const std::vector<std::vector<FaceLook>>& looks,
                                          FaceFormat format) {
+    if (seals.empty())
+        return {};
     std::vector<std::string> lines{"{", "\"classname\" \"func_group\""};
     const bool brushDef = IsBrushDef(format);
     for (std::size_t s = 0; s < seals.size(); ++s) {
