@@ -45,9 +45,9 @@ LEAST = {
     "first": {"leak-bench": 46 / 48, "leak-bench-q2q3": 60 / 60, "leak-bench-sealers": 44 / 48,
               "leak-bench-real": 57 / 58, "leak-bench-outside": 71 / 72},
     "multi": 0.94,
-    # ericw-tools' test maps: a hairline seam that the compilers' epsilons close, and a door's
-    # origin brush that ericw-tools knows only by its contents bit, miss both ways.
-    "compilers": {"quake2 by ericw-tools": 78 / 80, "quake2 by q2tools": 67 / 69,
+    # ericw-tools' test maps: a door's origin brush that ericw-tools knows only by its contents
+    # bit, and a world with no brush, which q2tools floods nothing in.
+    "compilers": {"quake2 by ericw-tools": 79 / 80, "quake2 by q2tools": 68 / 69,
                   "quake by ericw-tools": 1.0},
 }
 

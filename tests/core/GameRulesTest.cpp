@@ -64,6 +64,16 @@ TEST(ReadMap, ReadsWhatTheEditorsOfTheFourGamesWrite) {
     EXPECT_EQ(quake2.sealingBrushes.size(), 1u);
 }
 
+TEST(GameOfMap, KnowsQuake2sOwnTextureFolders) {
+    const std::pair<const char*, bool> names[] = {
+        {"e1u1/floor1_1", true}, {"E3U3/METAL23_2", true}, {"e2u3/x", true},
+        {"e4u1/x", false},       {"e1u1", false},          {"e1u1x/x", false},
+        {"xe1u1/x", false},      {"common/caulk", false},  {"base_wall/concrete", false},
+    };
+    for (const auto& [name, inFolder] : names)
+        EXPECT_EQ(InQuake2UnitFolder(name), inFolder) << name;
+}
+
 TEST(GameOfMap, TheMapSaysFirstThenTheTraceThenTheFaces) {
     struct GameCase {
         const char* name;
@@ -89,6 +99,24 @@ TEST(GameOfMap, TheMapSaysFirstThenTheTraceThenTheFaces) {
          Game::Quake3},
         {"a common/ shader",
          entity(kWorldKeys, boxBrushIn(0, 0, 0, 8, 8, 8, "common/caulk", kQuake2Tail)),
+         std::nullopt, Game::Quake3},
+        // As a Quake 2 remaster of a Quake 3 map keeps them: no surface numbers on its first
+        // face, common/caulk, and Quake 2's own textures.
+        {"common/caulk beside Quake 2's own textures",
+         entity(kWorldKeys, boxBrushIn(0, 0, 0, 8, 8, 8, "e3u3/metal23_2", " 0 0 0 1 1") +
+                                boxBrushIn(0, 0, 8, 8, 8, 16, "common/caulk", kQuake2Tail)),
+         std::nullopt, Game::Quake2},
+        {"the same beside a q3map2 trace",
+         entity(kWorldKeys, boxBrushIn(0, 0, 0, 8, 8, 8, "e3u3/metal23_2", " 0 0 0 1 1") +
+                                boxBrushIn(0, 0, 8, 8, 8, 16, "common/caulk", kQuake2Tail)),
+         Game::Quake3, Game::Quake3},
+        {"patches beside Quake 2's textures",
+         entity(kWorldKeys, boxBrushIn(0, 0, 0, 8, 8, 8, "e1u1/x", kQuake2Tail) +
+                                "{\r\npatchDef2\r\n{\r\nx\r\n( 3 3 0 0 0 )\r\n(\r\n"
+                                "( ( 0 0 0 0 0 ) ( 0 8 0 0 0 ) ( 0 16 0 0 0 ) )\r\n"
+                                "( ( 8 0 0 0 0 ) ( 8 8 0 0 0 ) ( 8 16 0 0 0 ) )\r\n"
+                                "( ( 16 0 0 0 0 ) ( 16 8 0 0 0 ) ( 16 16 0 0 0 ) )\r\n"
+                                ")\r\n}\r\n}\r\n"),
          std::nullopt, Game::Quake3},
         {"Valve 220 with a wad",
          entity(kWorldKeys + "\"wad\" \"\\\\half-life\\\\valve\\\\halflife.wad\"\r\n", valveBox),

@@ -1,5 +1,6 @@
 // The portals between the leaves of the map's space, cut again where the leak check cuts the
 // leaves finer.
+#include "core/map/leak/FloodRules.h"
 #include "core/map/space/SpacePortals.h"
 #include "core/map/space/SpaceTree.h"
 #include "core/map/text/MapReader.h"
@@ -88,6 +89,49 @@ TEST(SpacePortals, StillCloseInEveryLeafOnceTheLeavesAreCutFiner) {
         EXPECT_LE(std::sqrt(dot(closure, closure)), 1e-3 * around + 1e-6)
             << "leaf " << leaf << " with " << portals.portalsOf(static_cast<int>(leaf)).size()
             << " portals";
+    }
+}
+
+Brush boxOf(const Vec3& low, const Vec3& high) {
+    Brush brush;
+    for (int axis = 0; axis < 3; ++axis) {
+        Plane up, down;
+        up.normal[axis] = 1;
+        up.distance = high[axis];
+        down.normal[axis] = -1;
+        down.distance = -low[axis];
+        brush.planes.push_back(up);
+        brush.planes.push_back(down);
+    }
+    brush.bounds = Box{low, high};
+    return brush;
+}
+
+// Two blocks 64 square side by side, 0.05 apart along x. q2tools and ericw-tools make no
+// cut that would leave so thin a slice of a node's space, so the gap lies in a leaf with a
+// brush in it, which is solid; SDHLT and q3map2 cut their trees otherwise.
+TEST(SpaceTree, LeavesNoEmptySliverBetweenBrushesAFewHundredthsApart) {
+    const std::vector<Brush> brushes = {boxOf({0, 0, 0}, {64, 64, 64}),
+                                        boxOf({64.05, 0, 0}, {128, 64, 64})};
+    const Vec3 inTheGap{64.025, 32, 32};
+    const Vec3 beside{160, 32, 32};
+    const struct {
+        const char* compiler;
+        SliverCuts slivers;
+        bool gapSolid;
+    } cases[] = {
+        {"q2tools", FloodRulesOf(Game::Quake2, Compiler::Q2Tools).slivers, true},
+        {"ericw-tools", FloodRulesOf(Game::Quake2, Compiler::EricwTools).slivers, true},
+        {"ericw-tools (Quake)", FloodRulesOf(Game::Quake, Compiler::EricwTools).slivers, true},
+        {"sdhlt", FloodRulesOf(Game::HalfLife, Compiler::Sdhlt).slivers, false},
+        {"q3map2", FloodRulesOf(Game::Quake3, Compiler::Q3Map2).slivers, false},
+    };
+    for (const auto& c : cases) {
+        const SpaceTree tree(brushes, c.slivers);
+        EXPECT_EQ(tree.nodes()[static_cast<std::size_t>(tree.leafAt(inTheGap))].solid, c.gapSolid)
+            << c.compiler;
+        EXPECT_FALSE(tree.nodes()[static_cast<std::size_t>(tree.leafAt(beside))].solid)
+            << c.compiler;
     }
 }
 

@@ -20,13 +20,15 @@ FloodRules FloodRulesOf(Game game, Compiler compiler) {
         game = Game::Quake;
     switch (game) {
     case Game::Quake:
-        return {24, OnCut::Sealing, false};
+        // ericw-tools' CheckSplitBrush: a tiny middle below 0.02, no smallest part (microvolume 0).
+        return {24, OnCut::Sealing, false, SliverCuts{true, 0.02, 0}};
     case Game::HalfLife:
-        return {24, OnCut::Behind, false};
+        return {24, OnCut::Behind, false, SliverCuts{}};
     case Game::Quake2:
-        return {8, OnCut::InFront, true};
+        // qbsp3's SplitBrush: WindingIsTiny's 0.2, microvolume 0.02.
+        return {8, OnCut::InFront, true, SliverCuts{true, 0.2, 0.02}};
     case Game::Quake3:
-        return {8, OnCut::InFront, true};
+        return {8, OnCut::InFront, true, SliverCuts{}};
     }
     return {};
 }

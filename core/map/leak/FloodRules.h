@@ -23,6 +23,7 @@ struct FloodRules {
     double margin = 8;           // the box round the world lies this far out of the brushes
     OnCut onCut = OnCut::Behind; // where an entity's point on a cut goes
     bool emptyMapLeaks = false;  // no entity in empty space counts as a leak
+    SliverCuts slivers;          // whether a cut may slice a sliver off a node's space
 };
 FloodRules FloodRulesOf(Game game, Compiler compiler);
 

@@ -39,7 +39,7 @@ LeakCheck CheckLeaks(const std::vector<Brush>& sealingBrushes,
                      const std::vector<FloodStart>& starts, const FloodRules& rules,
                      bool widerHoles) {
     LeakCheck check;
-    SpaceTree tree(sealingBrushes);
+    SpaceTree tree(sealingBrushes, rules.slivers);
     auto space = std::make_unique<FloodedSpace>(tree, starts, rules);
 
     check.entitiesInEmptySpace = space->entitiesInEmptySpace();

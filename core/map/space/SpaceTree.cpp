@@ -49,6 +49,89 @@ double volumeOf(const Piece& piece, const PlaneSet& planes) {
     return volume;
 }
 
+// The space a node holds, when the compiler weighs its cuts against it: a convex polyhedron,
+// each face on a plane facing out of it. It starts as the box round the brushes, this far out
+// of them (ericw-tools' SIDESPACE; q2tools' blocks reach further, to the same effect).
+constexpr double kCellMargin = 24;
+
+struct Cell {
+    std::vector<Plane> planes;
+    std::vector<Winding> windings;
+};
+
+Cell boxCell(const Box& box, double extent) {
+    Cell cell;
+    for (int axis = 0; axis < 3; ++axis)
+        for (const double sign : {1.0, -1.0}) {
+            Plane plane;
+            plane.normal[axis] = sign;
+            plane.distance = sign > 0 ? box.max[axis] : -box.min[axis];
+            cell.planes.push_back(plane);
+        }
+    for (const Plane& plane : cell.planes) {
+        Winding winding = BaseWinding(plane, extent);
+        for (const Plane& other : cell.planes)
+            if (&other != &plane)
+                ClipBehindInPlace(winding, other, 0);
+        cell.windings.push_back(std::move(winding));
+    }
+    return cell;
+}
+
+double cellVolume(const Cell& cell) {
+    if (cell.windings.empty() || cell.windings[0].empty())
+        return 0;
+    const Vec3 apex = cell.windings[0][0];
+    double volume = 0;
+    for (std::size_t i = 0; i < cell.planes.size(); ++i)
+        volume += -cell.planes[i].signedDistance(apex) * WindingArea(cell.windings[i]) / 3.0;
+    return volume;
+}
+
+// Splits the node's space along the plane as qbsp3 and ericw-tools split a brush
+// (CheckPlaneAgainstVolume, SplitBrush): false, and no parts, when the plane would slice off
+// a sliver of it by their rule. parts[0] lies in front of the plane, parts[1] behind it.
+bool splitCell(const Cell& cell, const Plane& plane, const SliverCuts& rule, double extent,
+               Cell (&parts)[2]) {
+    double front = 0, back = 0;
+    for (const Winding& winding : cell.windings)
+        for (const Vec3& p : winding) {
+            const double d = plane.signedDistance(p);
+            front = std::max(front, d);
+            back = std::min(back, d);
+        }
+    if (front < kSideTolerance || back > -kSideTolerance)
+        return false;
+    Winding middle = BaseWinding(plane, extent);
+    for (const Plane& side : cell.planes) {
+        ClipBehindInPlace(middle, side, 0);
+        if (middle.empty())
+            break;
+    }
+    if (middle.size() < 3 || WindingIsTiny(middle, rule.shortestEdge))
+        return false;
+    for (Cell& part : parts) {
+        part.planes.clear();
+        part.windings.clear();
+    }
+    for (std::size_t i = 0; i < cell.planes.size(); ++i) {
+        Winding w[2];
+        SplitWinding(cell.windings[i], plane, 0, w[0], w[1]);
+        for (int j = 0; j < 2; ++j)
+            if (w[j].size() >= 3) {
+                parts[j].planes.push_back(cell.planes[i]);
+                parts[j].windings.push_back(std::move(w[j]));
+            }
+    }
+    if (parts[0].planes.size() < 3 || parts[1].planes.size() < 3)
+        return false;
+    parts[0].planes.push_back(Plane{plane.normal * -1.0, -plane.distance});
+    parts[0].windings.push_back(middle.reversed());
+    parts[1].planes.push_back(plane);
+    parts[1].windings.push_back(std::move(middle));
+    return cellVolume(parts[0]) >= rule.smallestPart && cellVolume(parts[1]) >= rule.smallestPart;
+}
+
 bool isWhole(const Piece& piece) {
     for (const Side& side : piece.sides)
         if (!side.onNode)
@@ -59,15 +142,17 @@ bool isWhole(const Piece& piece) {
 } // namespace
 
 struct SpaceTree::Build {
-    explicit Build(SpaceTree& cut) : tree(cut) {}
+    Build(SpaceTree& cut, const SliverCuts& rule) : tree(cut), slivers(rule) {}
 
     SpaceTree& tree;
+    SliverCuts slivers;
     static constexpr std::size_t kCountedPieces = 2048;
     std::size_t piecesMade = 0;
 
     struct Work {
         int node;
         std::vector<Piece> pieces;
+        Cell cell; // its space, when the cuts are weighed against it
     };
 
     void countPiece() {
@@ -226,8 +311,12 @@ struct SpaceTree::Build {
     std::vector<int> touched;
     std::vector<Candidate> axial, slanted;
     std::vector<double> lows[3], highs[3];
+    // Every cut weighed, with its value, when the best may not cut the node's space.
+    std::vector<std::pair<long, int>> ranked;
 
-    int chooseCut(const std::vector<Piece>& pieces) {
+    // The cut, and the node's space cut by it into `parts`; -1 when no plane of the pieces may
+    // cut the space (then the node is a solid leaf).
+    int chooseCut(const std::vector<Piece>& pieces, const Cell& cell, Cell (&parts)[2]) {
         if (facingCount.size() < tree.m_planes.size())
             facingCount.resize(tree.m_planes.size(), 0);
         for (const Piece& piece : pieces)
@@ -255,11 +344,14 @@ struct SpaceTree::Build {
         const long counted = static_cast<long>((pieces.size() + spread - 1) / spread);
         long best = 0;
         int chosen = -1;
+        ranked.clear();
         const auto weigh = [&](const Candidate& c, long front, long back, long bonus) {
             front = front * n / counted;
             back = back * n / counted;
             const long splits = std::max(0L, n - front - back);
             const long value = 5L * c.facing - 5L * splits - std::labs(front - back) + bonus;
+            if (slivers.keepNodesWhole)
+                ranked.emplace_back(value, c.plane);
             if (chosen < 0 || value > best) {
                 best = value;
                 chosen = c.plane;
@@ -305,12 +397,26 @@ struct SpaceTree::Build {
             }
             weigh(slanted[i], front, back, 0);
         }
-        return chosen;
+        if (!slivers.keepNodesWhole)
+            return chosen;
+        // The best that cuts the node's space by the compiler's rule; among equals, the first.
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [value, plane] : ranked)
+            if (splitCell(cell, tree.m_planes[plane], slivers, tree.m_extent, parts))
+                return plane;
+        return -1;
     }
 
     void run(std::vector<Piece> all) {
         std::vector<Work> stack;
-        stack.push_back(Work{kRoot, std::move(all)});
+        Box box = tree.m_bounds;
+        for (int axis = 0; axis < 3; ++axis) {
+            box.min[axis] -= kCellMargin;
+            box.max[axis] += kCellMargin;
+        }
+        stack.push_back(Work{kRoot, std::move(all),
+                             slivers.keepNodesWhole ? boxCell(box, tree.m_extent) : Cell{}});
         while (!stack.empty()) {
             Work work = std::move(stack.back());
             stack.pop_back();
@@ -324,7 +430,13 @@ struct SpaceTree::Build {
                 tree.m_nodes[static_cast<std::size_t>(work.node)].solid = solid;
                 continue;
             }
-            const int number = chooseCut(work.pieces);
+            Cell parts[2];
+            const int number = chooseCut(work.pieces, work.cell, parts);
+            if (number < 0) {
+                // No plane may cut this space further: the brushes in it fill it (LeafNode).
+                tree.m_nodes[static_cast<std::size_t>(work.node)].solid = true;
+                continue;
+            }
             std::vector<Piece> sides[2];
             sides[0].reserve(work.pieces.size());
             sides[1].reserve(work.pieces.size());
@@ -345,13 +457,13 @@ struct SpaceTree::Build {
             node.plane = number;
             node.children[0] = children[0];
             node.children[1] = children[1];
-            stack.push_back(Work{children[1], std::move(sides[1])});
-            stack.push_back(Work{children[0], std::move(sides[0])});
+            stack.push_back(Work{children[1], std::move(sides[1]), std::move(parts[1])});
+            stack.push_back(Work{children[0], std::move(sides[0]), std::move(parts[0])});
         }
     }
 };
 
-SpaceTree::SpaceTree(const std::vector<Brush>& brushes) {
+SpaceTree::SpaceTree(const std::vector<Brush>& brushes, const SliverCuts& slivers) {
     double farthest = 0;
     for (const Brush& brush : brushes) {
         if (!m_hasBrushes)
@@ -369,7 +481,7 @@ SpaceTree::SpaceTree(const std::vector<Brush>& brushes) {
     m_extent = 4 * (farthest + 1024);
 
     m_nodes.resize(2); // the root and the outside
-    Build build{*this};
+    Build build{*this, slivers};
     std::vector<Piece> pieces;
     pieces.reserve(brushes.size());
     for (const Brush& brush : brushes) {

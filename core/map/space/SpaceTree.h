@@ -11,6 +11,19 @@ namespace voidpin {
 // Which side of a cut a point lying on it falls to.
 enum class OnCut { Behind, InFront, Sealing };
 
+// Whether a cut may slice a sliver off the space it cuts. qbsp3 (q2tools) and ericw-tools try
+// each plane on the node's own space first (CheckPlaneAgainstVolume, brushbsp): a plane that
+// leaves less than a tenth of a unit of it on one side, meets it in a polygon with fewer than
+// three edges longer than `shortestEdge`, or leaves a part smaller than `smallestPart`, does
+// not cut it. A node that no plane of its brushes may cut is a leaf, solid when any brush is
+// in it, though it does not fill it (LeafNode): so two brushes a few hundredths apart leave no
+// empty sliver between them.
+struct SliverCuts {
+    bool keepNodesWhole = false; // SDHLT and q3map2 build their trees otherwise
+    double shortestEdge = 0.2;   // q2tools: WindingIsTiny's 0.2; ericw-tools 0.02
+    double smallestPart = 0.02;  // q2tools: microvolume 0.02; ericw-tools 0
+};
+
 // The map's space cut by the planes of its sealing brushes, as the compilers cut it, until
 // every piece is wholly inside a brush or wholly empty: the leaves a flood runs through.
 class SpaceTree {
@@ -24,7 +37,7 @@ public:
 
     // Throws LeakMarkError "its brushes cut space into too many pieces" when the brushes
     // would cut space into more pieces than a map of any size needs.
-    explicit SpaceTree(const std::vector<Brush>& brushes);
+    explicit SpaceTree(const std::vector<Brush>& brushes, const SliverCuts& slivers = {});
 
     const PlaneSet& planes() const { return m_planes; }
     const std::vector<Node>& nodes() const { return m_nodes; }

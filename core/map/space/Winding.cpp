@@ -224,11 +224,15 @@ Box WindingBounds(const Winding& winding) {
 
 bool WindingIsTiny(const Winding& winding) {
     constexpr double kShortestEdge = 0.2;
+    return WindingIsTiny(winding, kShortestEdge);
+}
+
+bool WindingIsTiny(const Winding& winding, double shortestEdge) {
     int edges = 0;
     for (std::size_t i = 0; i < winding.size(); ++i) {
         const Vec3& next = winding[(i + 1) % winding.size()];
         const Vec3 edge = next - winding[i];
-        if (dot(edge, edge) > kShortestEdge * kShortestEdge && ++edges == 3)
+        if (dot(edge, edge) > shortestEdge * shortestEdge && ++edges == 3)
             return false;
     }
     return true;

@@ -82,5 +82,8 @@ Box WindingBounds(const Winding& winding);
 // A sliver: fewer than three edges longer than a fifth of a unit. The compilers pass no
 // flood through a portal this small, so a gap thinner than that seals.
 bool WindingIsTiny(const Winding& winding);
+// The same with another shortest edge: ericw-tools takes a hundredth of that where it asks
+// whether a plane splits a brush at all.
+bool WindingIsTiny(const Winding& winding, double shortestEdge);
 
 } // namespace voidpin

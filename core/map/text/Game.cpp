@@ -280,6 +280,13 @@ bool BrushSeals(const BrushMaterial& brush, Game game) {
     return false;
 }
 
+bool InQuake2UnitFolder(std::string_view texture) {
+    // "e1u1/" ... "e3u3/": an episode and a unit, each 1 to 3.
+    return texture.size() > 5 && (texture[0] == 'e' || texture[0] == 'E') &&
+           texture[1] >= '1' && texture[1] <= '3' && (texture[2] == 'u' || texture[2] == 'U') &&
+           texture[3] >= '1' && texture[3] <= '3' && texture[4] == '/';
+}
+
 Game GameOfMap(const MapSigns& signs, std::optional<Game> traceCompilerGame) {
     const auto headerSays = [&](std::string_view name) {
         return containsIgnoringCase(signs.headerGame, name);
@@ -292,8 +299,14 @@ Game GameOfMap(const MapSigns& signs, std::optional<Game> traceCompilerGame) {
         return Game::Quake2;
     if (headerSays("Quake"))
         return Game::Quake;
-    if (signs.patches || signs.commonShaders || (signs.brushDef && signs.brushDefSurfaceNumbers))
+    if (signs.patches || (signs.brushDef && signs.brushDefSurfaceNumbers))
         return Game::Quake3;
+    // A Quake 2 map may borrow common/caulk and its kin, but Quake 3 has no e1u1/ textures:
+    // with both, Quake 2, unless a trace names another game's compiler.
+    if (signs.commonShaders)
+        return signs.quake2UnitFolders && traceCompilerGame.value_or(Game::Quake2) == Game::Quake2
+                   ? Game::Quake2
+                   : Game::Quake3;
     if (signs.brushDef)
         return Game::Quake2;
     if (signs.valveFaces && signs.worldWad && !signs.surfaceNumbers)

@@ -109,13 +109,19 @@ struct MapSigns {
     bool brushDefSurfaceNumbers = false; // ...whose first face ends in three numbers
     bool patches = false;                // patchDef blocks
     bool commonShaders = false;          // textures under common/
+    bool quake2UnitFolders = false;      // textures in Quake 2's own folders, e1u1/ to e3u3/
     bool valveFaces = false;             // the first face has Valve 220 texture axes
     bool surfaceNumbers = false;         // the first face ends in three surface numbers
     bool worldWad = false;               // worldspawn names wads
 };
 
+// Whether the texture lies in one of the folders of Quake 2's own textures (e1u1/ to e3u3/),
+// which no other game has.
+bool InQuake2UnitFolder(std::string_view texture);
+
 // The game a map is for: what its header comment names; else Quake 3 for brushDef blocks
-// with surface numbers, patches or common/ shaders, Quake 2 for brushDef faces without;
+// with surface numbers or patches; for common/ shaders, Quake 3 (Quake 2 beside textures in
+// its own folders, unless a trace names another compiler); Quake 2 for brushDef faces without;
 // Half-Life for Valve 220 faces with a worldspawn "wad"; else the game of the compiler that
 // wrote the trace, when it is known; else Quake 2 for faces with surface numbers; else
 // Quake.

@@ -440,6 +440,8 @@ private:
             if (!m_signs.commonShaders && texture.text.size() > 7 &&
                 SameLettersIgnoringCase(std::string_view(texture.text).substr(0, 7), "common/"))
                 m_signs.commonShaders = true;
+            if (!m_signs.quake2UnitFolders && InQuake2UnitFolder(texture.text))
+                m_signs.quake2UnitFolders = true;
             const int faceLine = texture.line;
             // Texture offsets, rotation and scale, Valve 220's bracketed axes, the surface's
             // contents, flags and value: numbers and brackets up to the next face.
