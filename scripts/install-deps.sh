@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Installs what building and testing Voidpin needs, from Debian's packages. Quick when all
-# of it is there already.
+# Installs what Voidpin needs from Debian's packages. Quick when all of it is there already.
+# Usage: install-deps.sh [run|test]
+#   run   what building the programs and opening the window needs (scripts/run.sh): a designer
+#         who wants the window waits for no test tool
+#   test  that and every tool the tests use (scripts/test.sh, the packages); the default
 set -euo pipefail
 
-packages=(
+run_packages=(
     # build
-    g++ make cmake libgtest-dev qt6-base-dev
-    # the window's font: a metric clone of Tahoma
+    g++ make cmake qt6-base-dev
+    # the window's font: a metric clone of Tahoma (a font package; it brings no Wine)
     fonts-wine
+    # xdpyinfo: run.sh asks whether the display answers before it starts the window
+    x11-utils
+)
+test_packages=(
+    # the tests themselves
+    libgtest-dev
     # tests: file faults, another user, extended attributes and ACLs, a display with a window
     # manager, pointer input, screenshots
-    e2fsprogs util-linux mount time bc attr acl xvfb openbox xdotool x11-utils imagemagick
+    e2fsprogs util-linux mount time bc attr acl xvfb openbox xdotool imagemagick
     # the benches' maps and traces, kept as .tar.xz archives
     tar xz-utils
     # tests: files dropped on the window by an X drag-and-drop source
@@ -25,6 +34,15 @@ packages=(
     librsvg2-bin dpkg-dev file gzip unzip lintian desktop-file-utils appstream man-db
     groff-base bash-completion
 )
+
+case ${1:-test} in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: install-deps.sh [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

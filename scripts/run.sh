@@ -3,8 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake --preset dev >/dev/null
+bash scripts/install-deps.sh run
+# The tests' tools are scripts/test.sh's to install: without GoogleTest here, the build leaves
+# the tests out (the test command turns them on again in the same build folder).
+cmake --preset dev -DVOIDPIN_BUILD_TESTS=OFF >/dev/null
 cmake --build --preset dev -j"$(nproc)" --target voidpin voidpin-mark
 
 # The window needs an X display (on Wayland, XWayland's). Say so plainly rather than let the

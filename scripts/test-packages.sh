@@ -79,6 +79,7 @@ expected_files=(
     usr/share/mime/packages/voidpin.xml usr/share/icons/hicolor/scalable/apps/voidpin.svg
     usr/share/man/man1/voidpin.1.gz usr/share/man/man1/voidpin-mark.1.gz
     usr/share/bash-completion/completions/voidpin-mark
+    usr/share/voidpin/trenchbroom/Quake/CompilationProfiles.cfg
     usr/share/doc/voidpin/README.md usr/share/doc/voidpin/manual.md
     usr/share/doc/voidpin/window.png usr/share/doc/voidpin/LICENSE
     usr/share/doc/voidpin/picture-e1m2-roof.png usr/share/doc/voidpin/picture-icyhell-floor.png

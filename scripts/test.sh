@@ -25,6 +25,7 @@ bash scripts/test-windows.sh
 bash scripts/test-packages.sh
 
 echo "== release build (build)"
-cmake --preset dev >/dev/null
+# scripts/run.sh may have made this build folder without the tests.
+cmake --preset dev -DVOIDPIN_BUILD_TESTS=ON >/dev/null
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
