@@ -3,6 +3,7 @@
 #include "core/error/LeakMarkError.h"
 #include "core/files/FileAccess.h"
 #include "core/files/WholeFile.h"
+#include "core/map/leak/FloodRules.h"
 #include "core/map/text/MapFormatSniffer.h"
 #include "core/map/text/ShaderScripts.h"
 #include "core/mark/CheckMap.h"
@@ -91,6 +92,31 @@ std::string anyTextureOf(const std::vector<Brush>& walls,
     return "SEAL";
 }
 
+bool isSky(const std::string& texture) {
+    return texture.size() >= 3 && (texture[0] == 's' || texture[0] == 'S') &&
+           (texture[1] == 'k' || texture[1] == 'K') && (texture[2] == 'y' || texture[2] == 'Y');
+}
+
+// A brush is sky or wall as a whole to the compilers, which take one face's and warn of the
+// rest: where the walls beside a seal are of both, its faces all take the kind most of them
+// have, each keeping its look where it has that kind and aligned to the world where not.
+void oneContents(std::vector<FaceLook>& looks, const SealShape& shape, FaceFormat format) {
+    std::size_t sky = 0;
+    for (const FaceLook& look : looks)
+        sky += isSky(look.texture) ? 1 : 0;
+    if (sky == 0 || sky == looks.size())
+        return;
+    const bool skyWins = 2 * sky > looks.size();
+    const FaceLook* model = nullptr;
+    for (const FaceLook& look : looks)
+        if (isSky(look.texture) == skyWins && !model)
+            model = &look;
+    const std::string texture = model->texture;
+    for (std::size_t f = 0; f < looks.size(); ++f)
+        if (isSky(looks[f].texture) != skyWins)
+            looks[f] = PlainLook(texture, shape.faces[f].plane, format);
+}
+
 // A file of the system's temporary folder no other check uses.
 std::string scratchMapPath() {
     static std::atomic<unsigned> counter{0};
@@ -146,6 +172,7 @@ SealPlan PlanSeal(const SealRequest& request) {
     const std::size_t outsideBefore = check.outside.size();
 
     const std::vector<Brush> walls = std::move(map.sealingBrushes);
+    const std::vector<FloodStart> starts = FloodStarts(map.entities, map.game, map.compiler);
     std::vector<Seal> seals;
     try {
         for (int round = 0; round < kSealingRounds && !closed(check, outsideBefore); ++round) {
@@ -166,7 +193,56 @@ SealPlan PlanSeal(const SealRequest& request) {
                            " stays open; the map was left as it was");
             throw fail("what it leaks through cannot be closed; the map was left as it was");
         }
-        // The fewest seals: one that the others make needless goes.
+        // The fewest seals. A hole whose opening took several brushes, one for each flat part
+        // of it, widest first, is often closed by its widest parts alone: the first one, two,
+        // four... are tried.
+        for (std::size_t i = 0; i < seals.size(); ++i) {
+            std::vector<std::size_t> ofHole;
+            for (std::size_t j = i; j < seals.size(); ++j)
+                if (seals[j].hole == seals[i].hole)
+                    ofHole.push_back(j);
+            bool fewerFound = false;
+            for (std::size_t keep = 1; keep < ofHole.size() && !fewerFound; keep *= 2) {
+                std::vector<Seal> fewer;
+                for (std::size_t j = 0; j < seals.size(); ++j)
+                    if (seals[j].hole != seals[i].hole ||
+                        std::find(ofHole.begin(), ofHole.begin() + static_cast<long>(keep), j) !=
+                            ofHole.begin() + static_cast<long>(keep))
+                        fewer.push_back(seals[j]);
+                if (closed(checkWith(map, walls, fewer), outsideBefore)) {
+                    seals = std::move(fewer);
+                    fewerFound = true;
+                }
+            }
+            // Else the box round all its parts, where the opening runs round a missing block:
+            // one brush where it stood, if no entity stands in it.
+            if (fewerFound || ofHole.size() < 3)
+                continue;
+            BoxRound round;
+            for (const std::size_t j : ofHole) {
+                round.add(seals[j].shape.bounds.min);
+                round.add(seals[j].shape.bounds.max);
+            }
+            const bool holdsEntity =
+                std::any_of(starts.begin(), starts.end(), [&](const FloodStart& start) {
+                    for (int axis = 0; axis < 3; ++axis)
+                        if (start.point[axis] <= round.box.min[axis] ||
+                            start.point[axis] >= round.box.max[axis])
+                            return false;
+                    return true;
+                });
+            if (holdsEntity)
+                continue;
+            std::vector<Seal> boxed;
+            for (std::size_t j = 0; j < seals.size(); ++j)
+                if (seals[j].hole != seals[i].hole)
+                    boxed.push_back(seals[j]);
+                else if (j == ofHole.front())
+                    boxed.push_back(Seal{seals[i].hole, BoxShape(round.box)});
+            if (closed(checkWith(map, walls, boxed), outsideBefore))
+                seals = std::move(boxed);
+        }
+        // Then one that the others make needless goes.
         if (seals.size() > 1 && seals.size() <= kMostSealsTriedAlone)
             for (std::size_t i = seals.size(); i-- > 0;) {
                 std::vector<Seal> without = seals;
@@ -194,6 +270,7 @@ SealPlan PlanSeal(const SealRequest& request) {
             faceLooks = LooksBeside(seal.shape, facesBeside(seal.shape, walls, lines),
                                     plan.faceFormat, fallback);
         }
+        oneContents(faceLooks, seal.shape, plan.faceFormat);
         auto hole = std::find_if(plan.holes.begin(), plan.holes.end(),
                                  [&](const HoleSealed& h) { return h.place == seal.hole; });
         if (hole == plan.holes.end()) {

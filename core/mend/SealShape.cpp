@@ -174,7 +174,16 @@ SealFace faceOf(const Plane& plane, const std::vector<Plane>& planes, double ext
     return face;
 }
 
-SealShape shapeOf(const std::vector<Plane>& planes) {
+SealShape shapeOf(std::vector<Plane> planes) {
+    // Two edges of an outline along one line give one plane twice, which a compiler warns of.
+    std::vector<Plane> distinct;
+    for (const Plane& plane : planes)
+        if (std::none_of(distinct.begin(), distinct.end(), [&](const Plane& kept) {
+                return dot(kept.normal, plane.normal) > 1 - 1e-9 &&
+                       std::fabs(kept.distance - plane.distance) < 1e-6;
+            }))
+            distinct.push_back(plane);
+    planes = std::move(distinct);
     SealShape shape;
     BoxRound bounds;
     double extent = 1;
@@ -370,6 +379,9 @@ std::vector<SealShape> SealShapesOf(const LeakHole& hole, const std::vector<Brus
             shapes.push_back(BoxShape(box));
             continue;
         }
+        // A slanted outline's corners fall between whole units: the brush reaches a unit into
+        // the walls round it, so that no compiler's rounding leaves a sliver open at its rim.
+        constexpr double kIntoWalls = 1;
         planes.push_back(planeFacing(flat.normal, at(middle, front)));
         planes.push_back(planeFacing(flat.normal * -1.0, at(middle, back)));
         for (std::size_t i = 0; i < outline.size(); ++i) {
@@ -379,7 +391,8 @@ std::vector<SealShape> SealShapesOf(const LeakHole& hole, const std::vector<Brus
             const double len = length(out);
             if (len <= 1e-9)
                 continue;
-            planes.push_back(planeFacing(out * (1 / len), a));
+            const Plane side = planeFacing(out * (1 / len), a);
+            planes.push_back(Plane{side.normal, side.distance + kIntoWalls});
         }
         shapes.push_back(shapeOf(planes));
     }
