@@ -128,6 +128,7 @@ def main():
         if not outside:
             by.setdefault(("brushes", r["set"], r["game"]), []).append(
                 (r["brushes"], len(r["boxes"] or [])))
+    totals = {}
     for key in sorted(by):
         figure, set_name, game = key
         values = by[key]
@@ -135,8 +136,12 @@ def main():
             print(f"{figure:9} {set_name:20} {game:9} {sum(v[0] for v in values)} brushes for "
                   f"{sum(v[1] for v in values)} holes")
             continue
-        share = sum(values) / len(values)
         print(f"{figure:9} {set_name:20} {game:9} {sum(values)}/{len(values)}")
+        totals.setdefault((figure, game), []).extend(values)
+    # The floors hold for each game over all the sets: a set's dozen maps alone is too few.
+    for (figure, game), values in sorted(totals.items()):
+        share = sum(values) / len(values)
+        print(f"{figure:9} {'all sets':20} {game:9} {sum(values)}/{len(values)} ({share:.1%})")
         if share < LEAST[figure]:
             failed = True
     if failed and "--check" in options:

@@ -676,3 +676,59 @@ TEST_F(MarkCommandTest, AMapInAFolderTheUserMayNotWriteIsNotRewrittenInPlace) {
 
 } // namespace
 } // namespace voidpin
+
+namespace voidpin {
+namespace {
+
+TEST_F(OutsideCommandTest, SealClosesTheHolesPrintWritesTheSameTextAndTouchesNoMap) {
+    const auto before = FileSnapshot::of(m_room);
+    const auto printed = runMark({"--seal", "--print", m_room});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_EQ(FileSnapshot::of(m_room), before);
+    EXPECT_EQ(printed.out.rfind("{\r\n\"classname\" \"func_group\"\r\n{\r\n", 0), 0u)
+        << printed.out;
+    // The hole's line goes beside the text, so that the text alone can be pasted.
+    EXPECT_NE(printed.err.find(" sealed by 1 brush ("), std::string::npos) << printed.err;
+
+    const std::string map = readBytes(m_room);
+    const auto sealed = runMark({"--seal", m_room});
+    ASSERT_EQ(sealed.exitCode, 0) << sealed.err;
+    EXPECT_EQ(sealed.err, "");
+    std::istringstream line(textOf(sealed.out));
+    double x, y, z;
+    std::string words[3];
+    ASSERT_TRUE(line >> x >> y >> z >> words[0] >> words[1] >> words[2]) << sealed.out;
+    EXPECT_EQ(words[0] + " " + words[1] + " " + words[2], "sealed by 1");
+    EXPECT_GE(y, 256);
+    EXPECT_EQ(readBytes(m_room), map + printed.out);
+    EXPECT_EQ(runMark({"--check", m_room}).exitCode, 0);
+
+    // Sealed now: nothing more is added.
+    const auto again = runMark({"--seal", m_room});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(textOf(again.out), m_room + " is sealed: nothing to add\n");
+    EXPECT_EQ(readBytes(m_room), map + printed.out);
+
+    // An entity outside is named, not moved, and the exit says the map still leaks.
+    const std::string outside = m_folder.write("outside.map", closedWith("128 600 64"));
+    const auto named = runMark({"--seal", outside});
+    EXPECT_EQ(named.exitCode, 3) << named.err;
+    EXPECT_EQ(textOf(named.out), "monster_army at 128 600 64 stands outside the map: move it in\n");
+    EXPECT_EQ(readBytes(outside), closedWith("128 600 64"));
+}
+
+TEST_F(HoleCommandTest, SealUsageErrors) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--seal", "--check", m_room},
+             {"--seal", m_trace, m_room},
+             {"--seal", m_trace},
+             {"--seal", "--at", "holes", m_room},
+             {"--seal", "--trace", m_folder.file("x.pts"), m_room}}) {
+        const auto run = runMark(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments[1];
+        EXPECT_NE(run.err.find("Try 'voidpin-mark --help'"), std::string::npos) << run.err;
+    }
+}
+
+} // namespace
+} // namespace voidpin
