@@ -26,12 +26,7 @@ const std::string kLight = entity("\"classname\" \"light\"\r\n\"origin\" \"128 1
 // A room 256 by 256 by 128 inside, walls 16 thick; each case gives its east and north walls.
 std::string room(const std::string& eastWall, const std::string& northWall,
                  const std::string& entities = kLight, const std::string& more = "") {
-    const std::string world = boxBrush(-16, -16, -16, 272, 272, 0) +   // floor
-                              boxBrush(-16, -16, 128, 272, 272, 144) + // ceiling
-                              boxBrush(-16, 0, 0, 0, 256, 128) +       // west
-                              boxBrush(-16, -16, 0, 272, 0, 128) +     // south
-                              eastWall + northWall;
-    return entity(kWorld, world) + more + entities;
+    return testing::roomWorld(eastWall, northWall) + more + entities;
 }
 const std::string kEastWall = boxBrush(256, 0, 0, 272, 256, 128);
 const std::string kNorthWall = boxBrush(-16, 256, 0, 272, 272, 128);

@@ -27,11 +27,7 @@ const std::string kLight = entity("\"classname\" \"light\"\r\n\"origin\" \"128 1
 // A room 256 by 256 by 128 inside, walls 16 thick; each case gives its east and north walls.
 std::string room(const std::string& eastWall, const std::string& northWall,
                  const std::string& more = "") {
-    return entity(kWorld, boxBrush(-16, -16, -16, 272, 272, 0, "FLOOR") +
-                              boxBrush(-16, -16, 128, 272, 272, 144, "CEIL") +
-                              boxBrush(-16, 0, 0, 0, 256, 128) +
-                              boxBrush(-16, -16, 0, 272, 0, 128) + eastWall + northWall) +
-           kLight + more;
+    return testing::roomWorld(eastWall, northWall) + kLight + more;
 }
 const std::string kEastWall = boxBrush(256, 0, 0, 272, 256, 128);
 const std::string kNorthWall = boxBrush(-16, 256, 0, 272, 272, 128);

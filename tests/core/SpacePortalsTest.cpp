@@ -1,7 +1,7 @@
 // The portals between the leaves of the map's space, cut again where the leak check cuts the
 // leaves finer.
-#include "core/map/leak/FloodRules.h"
 #include "core/map/space/SpacePortals.h"
+#include "core/map/leak/FloodRules.h"
 #include "core/map/space/SpaceTree.h"
 #include "core/map/text/MapReader.h"
 

@@ -32,12 +32,16 @@ std::string entity(const std::string& keys, const std::string& brushes) {
     return "{\r\n" + keys + brushes + "}\r\n";
 }
 
-std::string lightRoom(bool northWall, const std::string& more) {
+std::string roomWorld(const std::string& eastWall, const std::string& northWall) {
     return entity("\"classname\" \"worldspawn\"\r\n",
                   boxBrush(-16, -16, -16, 272, 272, 0) + boxBrush(-16, -16, 128, 272, 272, 144) +
                       boxBrush(-16, 0, 0, 0, 256, 128) + boxBrush(-16, -16, 0, 272, 0, 128) +
-                      boxBrush(256, 0, 0, 272, 256, 128) +
-                      (northWall ? boxBrush(-16, 256, 0, 272, 272, 128) : "")) +
+                      eastWall + northWall);
+}
+
+std::string lightRoom(bool northWall, const std::string& more) {
+    return roomWorld(boxBrush(256, 0, 0, 272, 256, 128),
+                     northWall ? boxBrush(-16, 256, 0, 272, 272, 128) : "") +
            entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n") + more;
 }
 

@@ -19,6 +19,10 @@ std::string boxBrushIn(int x1, int y1, int z1, int x2, int y2, int z2, const std
 // "{", the key-value pairs given as text (each line ending in CR LF), the brushes, "}".
 std::string entity(const std::string& keys, const std::string& brushes = "");
 
+// A room 256 by 256 by 128 inside, walls 16 thick (its worldspawn): floor, ceiling, west and
+// south walls, then the east and north walls given, which each case opens as it needs.
+std::string roomWorld(const std::string& eastWall, const std::string& northWall);
+
 // A map a watch sees saved again and again: a room 256 by 256 by 128 inside, walls 16 thick,
 // a light at 128 128 64; without its north wall it leaks at y 256..272. `more` follows.
 std::string lightRoom(bool northWall, const std::string& more = "");
