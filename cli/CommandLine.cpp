@@ -13,7 +13,7 @@ const char* const kMarkUsage =
     "       voidpin-mark --locate [LEAKFILE] MAPFILE\n"
     "       voidpin-mark --check [--trace POINTFILE] [--picture FILE.svg] MAPFILE\n"
     "       voidpin-mark --watch [--trace POINTFILE] [--picture FILE.svg] MAPFILE\n"
-    "       voidpin-mark --seal [--print] [--texture T] MAPFILE\n"
+    "       voidpin-mark --seal [--print] [--texture T] [--picture FILE.svg] MAPFILE\n"
     "Appends to MAPFILE a leak marker: a brush entity, a box centred on the first point\n"
     "of the compiler's leak file LEAKFILE, or with --at hole on the place where the\n"
     "trace leaves the map's sealed inside. Without LEAKFILE, the one beside MAPFILE:\n"
@@ -78,6 +78,8 @@ const char* const kMarkUsage =
     "                 named, not moved (exit status 3). A sealed map is left untouched\n"
     "  --seal --print write the seal's text to standard output, to paste into the\n"
     "                 editor holding the map, and touch no map\n"
+    "  --picture F    with --seal, draw the holes as --check --picture does, with the\n"
+    "                 brushes that close them in green\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -272,8 +274,11 @@ MarkRequest ParseMarkArguments(const std::vector<std::string>& arguments) {
             request.faceFormat)
             throw UsageError{"--seal takes no --at, --replace or --format: its brushes go "
                              "where the holes are, in the map's own face form"};
-        if (!request.tracePath.empty() || !request.picturePath.empty())
-            throw UsageError{"--trace and --picture go with --check or --watch"};
+        if (!request.tracePath.empty())
+            throw UsageError{"--trace goes with --check or --watch"};
+        if (!request.picturePath.empty() && !IsPictureFileName(request.picturePath))
+            throw UsageError{"--picture writes an SVG file, its name ending in .svg: " +
+                             request.picturePath};
         if (files.size() != 1 || IsLeakFileName(files[0]))
             throw UsageError{"--seal takes one MAPFILE"};
         request.mapPath = files[0];

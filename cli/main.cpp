@@ -200,13 +200,15 @@ int locateHole(const voidpin::MarkRequest& request) {
 
 // The picture of the leak, written whole to the file --picture names.
 void writePicture(const std::string& picturePath, const std::string& mapPath,
-                  const voidpin::MapContents& map, const voidpin::LeakCheck& check) {
+                  const voidpin::MapContents& map, const voidpin::LeakCheck& check,
+                  const std::vector<voidpin::Brush>& added = {}) {
     const voidpin::PictureHeading heading{std::filesystem::path(mapPath).filename().string(),
                                           voidpin::VerdictLine(check)};
     voidpin::WriteFileWhole(
         picturePath,
         voidpin::SvgOfPictures(
-            voidpin::LeakPicturesOf(map, check, heading, voidpin::PlaceLines(check)), heading));
+            voidpin::LeakPicturesOf(map, check, heading, voidpin::PlaceLines(check), added),
+            heading));
 }
 
 // What --check says beside its lines, on standard error.
@@ -319,6 +321,17 @@ int sealMap(const voidpin::MarkRequest& request) {
     }
     for (const voidpin::OutsideEntity& entity : plan.outside)
         std::fprintf(said, "%s: move it in\n", voidpin::OutsideText(entity).c_str());
+    if (!request.picturePath.empty()) {
+        // Drawn from the map as it is, before the seal goes in.
+        voidpin::MapReadOptions options = seal.options;
+        options.keepOtherBrushes = true;
+        std::vector<voidpin::Brush> added;
+        for (const voidpin::HoleSealed& hole : plan.holes)
+            for (const voidpin::SealShape& brush : hole.brushes)
+                added.push_back(brush.brush());
+        writePicture(request.picturePath, request.mapPath,
+                     voidpin::ReadMap(request.mapPath, options), plan.before, added);
+    }
     if (request.printOnly) {
 #ifdef _WIN32
         _setmode(_fileno(stdout), _O_BINARY);

@@ -82,7 +82,8 @@ expected_files=(
     usr/share/voidpin/trenchbroom/Quake/CompilationProfiles.cfg
     usr/share/doc/voidpin/README.md usr/share/doc/voidpin/manual.md
     usr/share/doc/voidpin/window.png usr/share/doc/voidpin/LICENSE
-    usr/share/doc/voidpin/picture-e1m2-roof.png usr/share/doc/voidpin/picture-icyhell-floor.png
+    usr/share/doc/voidpin/picture-e1m1-seal.png usr/share/doc/voidpin/picture-e1m2-roof.png
+    usr/share/doc/voidpin/picture-icyhell-floor.png
     usr/share/doc/voidpin/copyright usr/share/doc/voidpin/changelog.gz
 )
 before=$failures
@@ -222,7 +223,8 @@ fi
 # --- The Windows zip ---------------------------------------------------------------------
 top=voidpin-$version-win64
 listing=$(unzip -Z1 "$zip" | grep -v '/$' | LC_ALL=C sort | paste -sd ' ')
-expected="$top/LICENSE.txt $top/README.txt $top/manual.txt $top/picture-e1m2-roof.png"
+expected="$top/LICENSE.txt $top/README.txt $top/manual.txt $top/picture-e1m1-seal.png"
+expected+=" $top/picture-e1m2-roof.png"
 expected+=" $top/picture-icyhell-floor.png $top/voidpin-mark.exe $top/voidpin.exe $top/window.png"
 [ "$listing" = "$expected" ] && pass "zip holds $expected" || fail "zip holds: $listing"
 unzip -q "$zip" -d "$scratch/zip"

@@ -161,6 +161,7 @@ SealPlan PlanSeal(const SealRequest& request) {
         throw fail(error.what());
     }
     plan.leaks = check.leaks;
+    plan.before = check;
     if (!check.leaks)
         return plan;
     if (check.noEntityInside)

@@ -31,6 +31,7 @@ struct HoleSealed {
 struct SealPlan {
     std::string mapText; // the map as it was read, byte for byte
     bool leaks = false;  // the map leaked as it was
+    LeakCheck before;    // the check of the map as it was
     std::vector<HoleSealed> holes;
     // Entities that stand outside: no brush helps them, they are to be moved in.
     std::vector<OutsideEntity> outside;

@@ -62,15 +62,16 @@ void addLeak(const LeakCheck& check, const std::string& leakingClass, PicturePan
         panel.markers.push_back({cut.of(check.path.front()), leakingClass});
 }
 
-PicturePanel panelOf(const MapContents& map, const LeakCheck& check,
-                     const std::string& leakingClass, AxisCut cut, Area2 area,
-                     std::string caption) {
+PicturePanel panelOf(const MapContents& map, const std::vector<Brush>& added,
+                     const LeakCheck& check, const std::string& leakingClass, AxisCut cut,
+                     Area2 area, std::string caption) {
     PicturePanel panel;
     panel.cut = cut;
     panel.area = area;
     panel.caption = std::move(caption);
     addSections(map.sealingBrushes, panel, panel.sealing);
     addSections(map.otherBrushes, panel, panel.other);
+    addSections(added, panel, panel.added);
     addLeak(check, leakingClass, panel);
     return panel;
 }
@@ -112,7 +113,8 @@ double ScaleLength(double width) {
 
 std::vector<LeakPicture> LeakPicturesOf(const MapContents& map, const LeakCheck& check,
                                         const PictureHeading& heading,
-                                        const std::vector<std::string>& lines) {
+                                        const std::vector<std::string>& lines,
+                                        const std::vector<Brush>& added) {
     std::vector<LeakPicture> pictures;
     if (!check.leaks)
         return pictures;
@@ -156,15 +158,16 @@ std::vector<LeakPicture> LeakPicturesOf(const MapContents& map, const LeakCheck&
         const AxisCut level{2, place.point.z};
         const std::string levelCaption = "level cut at z " + whole(place.point.z);
         if (i == 0)
-            picture.panels.push_back(panelOf(map, check, leakingClass, level, wholeMapArea(map),
-                                             "the whole map, " + levelCaption));
-        picture.panels.push_back(panelOf(map, check, leakingClass, level,
+            picture.panels.push_back(panelOf(map, added, check, leakingClass, level,
+                                             wholeMapArea(map), "the whole map, " + levelCaption));
+        picture.panels.push_back(panelOf(map, added, check, leakingClass, level,
                                          areaRound(level.of(place.point), kCloseUpReach),
                                          levelCaption + ", 1024 units round"));
         const AxisCut upright{place.upright, place.point[place.upright]};
-        picture.panels.push_back(panelOf(
-            map, check, leakingClass, upright, areaRound(upright.of(place.point), kCloseUpReach),
-            "upright cut at " + axisName(upright.axis) + " " + whole(upright.at)));
+        picture.panels.push_back(
+            panelOf(map, added, check, leakingClass, upright,
+                    areaRound(upright.of(place.point), kCloseUpReach),
+                    "upright cut at " + axisName(upright.axis) + " " + whole(upright.at)));
         pictures.push_back(std::move(picture));
     }
     return pictures;

@@ -24,6 +24,8 @@ struct PicturePanel {
     // (drawn outlined), clipped to nothing: a section that reaches into the area is whole.
     std::vector<std::vector<Vec2>> sealing;
     std::vector<std::vector<Vec2>> other;
+    // The brushes a seal adds (drawn filled in their own colour).
+    std::vector<std::vector<Vec2>> added;
     // Each hole's opening, as a box seen on this cut, and its number as the check lists it.
     struct Opening {
         Area2 box;
@@ -59,9 +61,11 @@ struct PictureHeading {
 // The pictures of a leaking map, one per entity outside then one per hole, in the order
 // --check lists them, each with the line `lines` gives it. Nothing for a sealed map.
 // The map must have been read with its other brushes kept (MapReadOptions::keepOtherBrushes).
+// With `added`, the brushes a seal adds are drawn too, over the openings they close.
 std::vector<LeakPicture> LeakPicturesOf(const MapContents& map, const LeakCheck& check,
                                         const PictureHeading& heading,
-                                        const std::vector<std::string>& lines);
+                                        const std::vector<std::string>& lines,
+                                        const std::vector<Brush>& added = {});
 
 // The length of a panel's scale: a round number of map units (1, 2 or 5 times a power of
 // ten) near a fifth of the panel's width, and at most a quarter of it.

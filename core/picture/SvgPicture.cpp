@@ -134,6 +134,9 @@ std::string panelSvg(const PicturePanel& panel, double left, double top) {
                "\" fill=\"#ff0000\" font-family=\"sans-serif\">" + std::to_string(opening.number) +
                "</text></g>\n";
     }
+    // Over the openings they close.
+    if (!panel.added.empty())
+        svg += "<path class=\"added\" fill=\"#2e9e4a\" d=\"" + polygonsPath(panel.added) + "\"/>\n";
     if (panel.path.size() >= 2) {
         svg += "<polyline class=\"path\" fill=\"none\" stroke=\"#d00000\" stroke-width=\"" +
                number(2 * units) + "\" stroke-dasharray=\"" + number(8 * units) + " " +

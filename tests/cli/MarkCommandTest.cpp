@@ -689,6 +689,14 @@ TEST_F(OutsideCommandTest, SealClosesTheHolesPrintWritesTheSameTextAndTouchesNoM
         << printed.out;
     // The hole's line goes beside the text, so that the text alone can be pasted.
     EXPECT_NE(printed.err.find(" sealed by 1 brush ("), std::string::npos) << printed.err;
+    // Drawn too: the hole, and the brush that closes it.
+    const std::string picture = m_folder.file("seal.svg");
+    const auto drawn = runMark({"--seal", "--print", "--picture", picture, m_room});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, printed.out);
+    EXPECT_NE(readBytes(picture).find("class=\"opening\""), std::string::npos);
+    EXPECT_NE(readBytes(picture).find("class=\"added\""), std::string::npos);
+    EXPECT_EQ(FileSnapshot::of(m_room), before);
 
     const std::string map = readBytes(m_room);
     const auto sealed = runMark({"--seal", m_room});
