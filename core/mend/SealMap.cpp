@@ -92,6 +92,11 @@ std::string anyTextureOf(const std::vector<Brush>& walls,
     return "SEAL";
 }
 
+bool holdsEntity(const Brush& brush, const std::vector<FloodStart>& starts) {
+    return std::any_of(starts.begin(), starts.end(),
+                       [&](const FloodStart& start) { return brush.contains(start.point); });
+}
+
 bool isSky(const std::string& texture) {
     return texture.size() >= 3 && (texture[0] == 's' || texture[0] == 'S') &&
            (texture[1] == 'k' || texture[1] == 'K') && (texture[2] == 'y' || texture[2] == 'Y');
@@ -181,9 +186,18 @@ SealPlan PlanSeal(const SealRequest& request) {
             for (const Seal& seal : seals)
                 sealedSoFar.push_back(seal.shape.brush());
             const std::size_t before = seals.size();
-            for (const LeakHole& hole : check.holes)
-                for (SealShape& shape : SealShapesOf(hole, sealedSoFar))
-                    seals.push_back(Seal{hole.centre, std::move(shape)});
+            for (const LeakHole& hole : check.holes) {
+                // A seal never swallows an entity: where one would, the hole gets plates a
+                // unit thick on the void's side of its opening, and none that still would.
+                std::vector<SealShape> shapes = SealShapesOf(hole, sealedSoFar);
+                if (std::any_of(shapes.begin(), shapes.end(), [&](const SealShape& shape) {
+                        return holdsEntity(shape.brush(), starts);
+                    }))
+                    shapes = SealShapesOf(hole, sealedSoFar, 1);
+                for (SealShape& shape : shapes)
+                    if (!holdsEntity(shape.brush(), starts))
+                        seals.push_back(Seal{hole.centre, std::move(shape)});
+            }
             if (seals.size() == before)
                 break;
             check = checkWith(map, walls, seals);
@@ -224,15 +238,7 @@ SealPlan PlanSeal(const SealRequest& request) {
                 round.add(seals[j].shape.bounds.min);
                 round.add(seals[j].shape.bounds.max);
             }
-            const bool holdsEntity =
-                std::any_of(starts.begin(), starts.end(), [&](const FloodStart& start) {
-                    for (int axis = 0; axis < 3; ++axis)
-                        if (start.point[axis] <= round.box.min[axis] ||
-                            start.point[axis] >= round.box.max[axis])
-                            return false;
-                    return true;
-                });
-            if (holdsEntity)
+            if (holdsEntity(BoxShape(round.box).brush(), starts))
                 continue;
             std::vector<Seal> boxed;
             for (std::size_t j = 0; j < seals.size(); ++j)

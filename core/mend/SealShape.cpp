@@ -239,7 +239,8 @@ SealShape BoxShape(const Box& box) {
     return shapeOf(planes);
 }
 
-std::vector<SealShape> SealShapesOf(const LeakHole& hole, const std::vector<Brush>& walls) {
+std::vector<SealShape> SealShapesOf(const LeakHole& hole, const std::vector<Brush>& walls,
+                                    double deepest) {
     Box around = hole.box;
     for (int axis = 0; axis < 3; ++axis) {
         around.min[axis] -= kThickestWall + 2;
@@ -261,7 +262,7 @@ std::vector<SealShape> SealShapesOf(const LeakHole& hole, const std::vector<Brus
             box.max[axis] = std::ceil(box.max[axis]);
             thinnest = std::min(thinnest, box.max[axis] - box.min[axis]);
         }
-        if (thinnest >= 1 && thinnest <= kThickestWall)
+        if (thinnest >= 1 && thinnest <= std::min(deepest, kThickestWall))
             return {BoxShape(box)};
     }
 
@@ -340,7 +341,7 @@ std::vector<SealShape> SealShapesOf(const LeakHole& hole, const std::vector<Brus
             return nearest;
         };
         const auto depthToward = [&](double way) {
-            const double limit = std::min(nearestSide(distance, way), kThickestWall);
+            const double limit = std::min({nearestSide(distance, way), kThickestWall, deepest});
             double depth = 0;
             while (depth + 1 <= limit && walled(distance + way * (depth + 0.5)))
                 depth += 1;
@@ -350,11 +351,11 @@ std::vector<SealShape> SealShapesOf(const LeakHole& hole, const std::vector<Brus
         if (voidDepth < 1) {
             voidDepth = 0;
             const double limit = nearestSide(distance, -1);
-            if (limit <= kThickestWall && depthToward(-1) >= limit)
+            if (limit <= std::min(kThickestWall, deepest) && depthToward(-1) >= limit)
                 roomDepth = limit;
         }
         if (voidDepth + roomDepth == 0)
-            while (voidDepth < kDepthWithoutWall &&
+            while (voidDepth < std::min(kDepthWithoutWall, deepest) &&
                    !near.solid(at(middle, distance + voidDepth + 0.5)))
                 voidDepth += 1;
         if (voidDepth + roomDepth == 0)

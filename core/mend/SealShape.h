@@ -27,8 +27,10 @@ struct SealShape {
 // not already cover, over the part's outline (a box where the part is square to an axis, its
 // edges rounded out to whole units) and as deep as the wall round the opening is thick, so
 // that it stands in the wall and never reaches into the rooms on either side. Where no wall
-// stands round it, a few units deep on the void's side. `walls` are the map's sealing brushes.
-std::vector<SealShape> SealShapesOf(const LeakHole& hole, const std::vector<Brush>& walls);
+// stands round it, a few units deep on the void's side. `walls` are the map's sealing brushes;
+// no brush is deeper than `deepest`.
+std::vector<SealShape> SealShapesOf(const LeakHole& hole, const std::vector<Brush>& walls,
+                                    double deepest = kThickestWall);
 
 // The box as a seal brush.
 SealShape BoxShape(const Box& box);

@@ -289,3 +289,26 @@ TEST(SealMap, TheSealAddsLinesInTheMapsOwnLineBreaks) {
 
 } // namespace
 } // namespace voidpin
+
+namespace voidpin {
+namespace {
+
+TEST(SealMap, NoSealSwallowsAnEntity) {
+    const ScratchFolder scratch;
+    // A light standing in the window itself, within the wall's thickness.
+    const std::string path = scratch.write(
+        "room.map", testing::roomWorld(kEastWindow, kNorthWall) +
+                        entity("\"classname\" \"light\"\r\n\"origin\" \"264 128 64\"\r\n"));
+    const SealPlan plan = PlanSeal({path, {}, std::nullopt});
+    ASSERT_FALSE(plan.holes.empty());
+    for (const HoleSealed& hole : plan.holes)
+        for (const SealShape& brush : hole.brushes)
+            EXPECT_FALSE(brush.brush().contains({264, 128, 64}));
+    WriteSeal(path, plan);
+    const LeakCheck after = CheckMap(path, Game::Quake).check;
+    EXPECT_FALSE(after.leaks);
+    EXPECT_EQ(after.entitiesInEmptySpace, 1u);
+}
+
+} // namespace
+} // namespace voidpin
