@@ -14,7 +14,6 @@
 #include "core/error/LeakMarkError.h"
 
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -161,7 +160,7 @@ void TForm1::openLeakView() {
 
 struct TForm1::SealOutcome {
     std::optional<SealPlan> plan;
-    std::exception_ptr failure;
+    std::string failure;            // why there is no plan, or it was not written
     std::optional<FileFacts> after; // the map once the seal was written, or found
 };
 
@@ -179,12 +178,13 @@ void TForm1::startSeal(SealUse use) {
         auto outcome = std::make_shared<SealOutcome>();
         try {
             outcome->plan = PlanSeal(request);
-            // The watch is told nothing, as it is of a mark: a seal is a change the designer
-            // wants checked, and a compiler's trace of the map before it answers for it no more.
+            // Unlike a mark's, this write is not told to the watch: a seal is a change the
+            // designer wants checked, and a compiler's trace of the map before it answers for
+            // the map no more.
             if (use == SealUse::Write)
                 WriteSeal(request.mapPath, *outcome->plan);
-        } catch (...) {
-            outcome->failure = std::current_exception();
+        } catch (const std::exception& failure) {
+            outcome->failure = failure.what();
         }
         outcome->after = LookUpFile(request.mapPath);
         platform.runOnWindowThread([alive, use, map = request.mapPath, outcome] {
@@ -207,17 +207,13 @@ void TForm1::sealFound(SealUse use, const std::string& map, const SealOutcome& o
     m_sealing = false;
     m_statusFacts = outcome.after;
     const std::string name = displayName(map, m_platform.pathSeparator());
-    std::string failure;
+    std::string failure = outcome.failure;
+    if (failure.empty() && !outcome.plan)
+        failure = "Cannot seal map " + map;
     std::string status;
-    if (outcome.failure) {
-        try {
-            std::rethrow_exception(outcome.failure);
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-    } else if (use == SealUse::Write) {
+    if (failure.empty() && use == SealUse::Write) {
         status = SealedLine(*outcome.plan, name);
-    } else {
+    } else if (failure.empty()) {
         const std::string text = outcome.plan->sealText();
         if (text.empty() || m_platform.putOnClipboard(text))
             status = CopiedLine(*outcome.plan, name);
