@@ -22,8 +22,8 @@ test_packages=(
     e2fsprogs util-linux mount time bc attr acl xvfb openbox xdotool imagemagick
     # the benches' maps and traces, kept as .tar.xz archives
     tar xz-utils
-    # tests: files dropped on the window by an X drag-and-drop source
-    python3 python3-xlib
+    # tests: files dropped on the window by an X drag-and-drop source; the clipboard read back
+    python3 python3-xlib xclip
     # fuzzing the readers: clang with its libFuzzer and sanitizer runtimes
     clang libclang-rt-14-dev
     # the Windows build: mingw-w64 with POSIX threads, GoogleTest's sources to cross-build,

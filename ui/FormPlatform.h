@@ -87,6 +87,11 @@ public:
     // The view's pictures or its caption have changed.
     virtual void repaintLeakView() = 0;
 
+    // Puts the text on the system's clipboard for other programs to paste, its bytes as they
+    // are (a map's text is in the system's own code page). False when the system would not
+    // take it, another program holding the clipboard, say.
+    virtual bool putOnClipboard(const std::string& text) = 0;
+
     // The folder separator of this system's paths, and the path of the running program.
     virtual char pathSeparator() const = 0;
     virtual std::string executablePath() const = 0;

@@ -5,7 +5,9 @@
 #include "core/mark/LocateHole.h"
 #include "core/mark/MarkLeak.h"
 #include "core/mark/TraceBeside.h"
+#include "core/mend/SealMap.h"
 #include "ui/Layout.h"
+#include "ui/SealLine.h"
 #include "ui/WatchLine.h"
 #include "ui/WindowText.h"
 
@@ -13,7 +15,9 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -87,6 +91,9 @@ TForm1::~TForm1() {
         m_watch->stopSoon();
     for (const auto& watch : m_stoppingWatches)
         watch->stopSoon();
+    // A seal under way is written whole or not at all: closing waits for it.
+    if (m_sealThread.joinable())
+        m_sealThread.join();
     m_watch.reset();
     m_stoppingWatches.clear();
 }
@@ -112,12 +119,8 @@ void TForm1::watchChosenMap() {
         WatchLineOf(WatchNews{}, displayName(MapFileName, m_platform.pathSeparator()), MapFileName);
     setCaption(Label4, checking.text);
     setFontColor(Label4, checking.color);
-    WatchSettings settings;
-    settings.mapPath = MapFileName;
-    settings.compiler = m_compiler;
-    settings.drawPictures = true;
     m_watch = std::make_unique<BackgroundWatch>(
-        std::move(settings), [&platform = m_platform, alive = std::weak_ptr(m_alive)] {
+        watchSettingsOf(MapFileName), [&platform = m_platform, alive = std::weak_ptr(m_alive)] {
             platform.runOnWindowThread([alive] {
                 if (const auto form = alive.lock())
                     (*form)->WatchNewsArrived();
@@ -125,17 +128,117 @@ void TForm1::watchChosenMap() {
         });
 }
 
+WatchSettings TForm1::watchSettingsOf(const std::string& map) const {
+    WatchSettings settings;
+    settings.mapPath = map;
+    settings.compiler = m_compiler;
+    settings.drawPictures = true;
+    return settings;
+}
+
 void TForm1::Label4Click(Control* /*Sender*/) {
     const bool leaks = m_lastAnswer && m_lastAnswer->pictures && !m_lastAnswer->pictures->empty();
     if (!leaks)
         return;
     if (!m_leakView)
-        m_leakView = std::make_unique<LeakView>();
+        openLeakView();
     showAnswerInLeakView();
     m_platform.showLeakView(*m_leakView, [this, alive = std::weak_ptr(m_alive)] {
         if (alive.lock())
             m_leakView.reset();
     });
+}
+
+// The view's commands come from the view's window, outside any handler of the small one: a
+// failure is shown here as the handlers' are.
+void TForm1::openLeakView() {
+    m_leakView = std::make_unique<LeakView>();
+    m_leakView->setBusy(m_sealing);
+    m_leakView->onCommands([this] { dispatch([this] { startSeal(SealUse::Write); }); },
+                           [this] { dispatch([this] { startSeal(SealUse::Copy); }); });
+}
+
+struct TForm1::SealOutcome {
+    std::optional<SealPlan> plan;
+    std::string failure;            // why there is no plan, or it was not written
+    std::optional<FileFacts> after; // the map once the seal was written, or found
+};
+
+void TForm1::startSeal(SealUse use) {
+    if (m_sealing || m_watchedMap.empty())
+        return;
+    if (m_sealThread.joinable())
+        m_sealThread.join(); // the last seal's, which has told its outcome already
+    SealRequest request;
+    request.mapPath = m_watchedMap;
+    // Whose rules say what seals are the watch's: the seal closes what the line says is open.
+    request.options = WatchReadOptions(watchSettingsOf(m_watchedMap));
+    m_sealThread = std::thread([&platform = m_platform, alive = std::weak_ptr(m_alive), use,
+                                request = std::move(request)] {
+        auto outcome = std::make_shared<SealOutcome>();
+        try {
+            outcome->plan = PlanSeal(request);
+            // Unlike a mark's, this write is not told to the watch: a seal is a change the
+            // designer wants checked, and a compiler's trace of the map before it answers for
+            // the map no more.
+            if (use == SealUse::Write)
+                WriteSeal(request.mapPath, *outcome->plan);
+        } catch (const std::exception& failure) {
+            outcome->failure = failure.what();
+        }
+        outcome->after = LookUpFile(request.mapPath);
+        platform.runOnWindowThread([alive, use, map = request.mapPath, outcome] {
+            if (const auto form = alive.lock())
+                (*form)->sealFound(use, map, *outcome);
+        });
+    });
+    m_sealing = true;
+    m_statusFacts.reset();
+    if (m_leakView) {
+        const std::string name = displayName(m_watchedMap, m_platform.pathSeparator());
+        m_leakView->setBusy(true);
+        m_leakView->showStatus(use == SealUse::Write ? "Sealing " + name
+                                                     : "Finding the seal of " + name);
+        m_platform.repaintLeakView();
+    }
+}
+
+void TForm1::sealFound(SealUse use, const std::string& map, const SealOutcome& outcome) {
+    m_sealing = false;
+    m_statusFacts = outcome.after;
+    const std::string name = displayName(map, m_platform.pathSeparator());
+    std::string failure = outcome.failure;
+    if (failure.empty() && !outcome.plan)
+        failure = "Cannot seal map " + map;
+    std::string status;
+    if (failure.empty() && use == SealUse::Write) {
+        status = SealedLine(*outcome.plan, name);
+    } else if (failure.empty()) {
+        const std::string text = outcome.plan->sealText();
+        if (text.empty() || m_platform.putOnClipboard(text))
+            status = CopiedLine(*outcome.plan, name);
+        else
+            failure =
+                "Cannot put the seal of " + map + " on the clipboard: another program holds it";
+    }
+    if (!failure.empty())
+        status = SealFailureLine(failure, name, map);
+    if (m_leakView) {
+        m_leakView->setBusy(false);
+        m_leakView->showStatus(status);
+        m_platform.repaintLeakView();
+    }
+    if (!failure.empty())
+        showFailure(std::runtime_error(failure));
+}
+
+// What the view said of a seal speaks of the map as the seal left it: once the map has
+// changed since, by the editor's save, it goes. The seal's own save leaves it.
+void TForm1::forgetSealStatusOnceMapChanged() {
+    if (!m_leakView || m_sealing || m_leakView->status().empty())
+        return;
+    if (LookUpFile(m_watchedMap) != m_statusFacts)
+        m_leakView->showStatus({});
 }
 
 // The open leak view follows the watch: the newest pictures, or what the line says.
@@ -174,6 +277,7 @@ void TForm1::WatchNewsArrived() {
     if (news->kind == WatchNews::Kind::Checking)
         return;
     m_lastAnswer = *news;
+    forgetSealStatusOnceMapChanged();
     showAnswerInLeakView();
     if (m_leakFileBesideMap) {
         LeakFileName = TraceBesideMap(m_watchedMap);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace voidpin {
@@ -161,6 +162,7 @@ private:
     void keepMarked(const PointAndSize& used);
     std::optional<ChosenFiles> filesToMark();
 
+    WatchSettings watchSettingsOf(const std::string& map) const;
     void watchChosenMap();
     void tellWatchOfMark(const std::string& map, const std::optional<FileFacts>& before);
 
@@ -202,7 +204,22 @@ private:
     // The watch's last answer, for a leak view opened later; and the view while it is open.
     std::optional<WatchNews> m_lastAnswer;
     std::unique_ptr<LeakView> m_leakView;
+    void openLeakView();
     void showAnswerInLeakView();
+
+    // The leak view's Seal and Copy. The seal of the watched map is found on a thread of its
+    // own, as the watch checks (it checks the map twice, seconds on a large one): Seal then
+    // writes it to the map, Copy puts its text on the clipboard once it is back here. One at
+    // a time. What the view says of it holds until the map changes (m_statusFacts, the map
+    // as the seal left it).
+    enum class SealUse { Write, Copy };
+    struct SealOutcome;
+    void startSeal(SealUse use);
+    void sealFound(SealUse use, const std::string& map, const SealOutcome& outcome);
+    void forgetSealStatusOnceMapChanged();
+    std::thread m_sealThread;
+    bool m_sealing = false;
+    std::optional<FileFacts> m_statusFacts;
     // Whether the window still exists when work it asked its thread for comes to run.
     std::shared_ptr<TForm1*> m_alive = std::make_shared<TForm1*>(this);
 };

@@ -22,6 +22,15 @@ std::string folderOf(const std::string& mapPath) {
 
 } // namespace
 
+MapReadOptions WatchReadOptions(const WatchSettings& settings) {
+    MapReadOptions options;
+    options.game = settings.game;
+    options.compiler = settings.compiler;
+    options.shaderFolder = settings.shaderFolder;
+    options.othersMayWrite = true;
+    return options;
+}
+
 MapWatch::MapWatch(WatchSettings settings)
     : m_settings(std::move(settings)), m_changes(folderOf(m_settings.mapPath)) {}
 
@@ -63,12 +72,7 @@ void MapWatch::run(const std::function<void(const WatchNews&)>& tell) {
         WatchNews news;
         MapContents contents;
         try {
-            MapReadOptions options;
-            options.game = m_settings.game;
-            options.compiler = m_settings.compiler;
-            options.shaderFolder = m_settings.shaderFolder;
-            // Never in the way of the editor's next save.
-            options.othersMayWrite = true;
+            MapReadOptions options = WatchReadOptions(m_settings);
             options.keepOtherBrushes = m_settings.drawPictures || !m_settings.picturePath.empty();
             news.checked = CheckMap(map, options, &contents);
             news.kind = WatchNews::Kind::Checked;

@@ -34,6 +34,10 @@ struct WatchSettings {
     bool drawPictures = false;
 };
 
+// How the watch reads the map for its check: whose rules, and never in the way of the
+// editor's next save. Other work on the watched map by the same rules (a seal) reads it so.
+MapReadOptions WatchReadOptions(const WatchSettings& settings);
+
 // One thing the watch has to tell, as it happens.
 struct WatchNews {
     enum class Kind {

@@ -7,10 +7,16 @@
 //       exit 0 when that rectangle of the window's client area shows TEXT as a label does:
 //       Tahoma 11 px in colour RRGGBB on black, from the top-left corner (or centred across
 //       it), cut at the edges
+//   window-probe clipboard
+//       the clipboard's CF_TEXT, its bytes as they are, on standard output
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -126,15 +132,38 @@ int compareLabel(char** argv) {
     return differing == 0 && lit > 0 ? 0 : 1;
 }
 
+int printClipboard() {
+    if (!OpenClipboard(nullptr)) {
+        std::fputs("window-probe: the clipboard cannot be opened\n", stderr);
+        return 1;
+    }
+    int status = 1;
+    if (const HANDLE memory = GetClipboardData(CF_TEXT)) {
+        if (const auto* text = static_cast<const char*>(GlobalLock(memory))) {
+            _setmode(_fileno(stdout), _O_BINARY);
+            const std::size_t size = strnlen(text, GlobalSize(memory));
+            status = std::fwrite(text, 1, size, stdout) == size && std::fflush(stdout) == 0 ? 0 : 1;
+            GlobalUnlock(memory);
+        }
+    } else {
+        std::fputs("window-probe: no text on the clipboard\n", stderr);
+    }
+    CloseClipboard();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "clipboard")
+        return printClipboard();
     if (argc == 3 && std::string(argv[1]) == "box")
         return describeBox(argv[2]);
     if ((argc == 9 || argc == 10) && std::string(argv[1]) == "label")
         return compareLabel(argv);
     std::fputs("usage: window-probe box TITLE\n"
-               "       window-probe label TITLE LEFT TOP WIDTH HEIGHT RRGGBB TEXT [centred]\n",
+               "       window-probe label TITLE LEFT TOP WIDTH HEIGHT RRGGBB TEXT [centred]\n"
+               "       window-probe clipboard\n",
                stderr);
     return 2;
 }

@@ -5,10 +5,12 @@
 # the error box, dragging by the title strip, and "X". Then the designer's loop on real
 # compilers' traces: the program started with a map, a second mark asked about, files
 # dropped on the window by an X drag-and-drop source, which Wine hands on as WM_DROPFILES,
-# and the marker put on the hole. Last the watch: saves of a real map beside the window, and
-# a drag while a long check runs.
+# and the marker put on the hole. Last the watch: saves of a real map beside the window, the
+# leak view's Copy (the clipboard read back by window-probe) and Seal, and a drag while a long
+# check runs.
 #
-#   window-e2e.sh VOIDPIN_EXE WINDOW_PROBE_EXE [LEAK_BENCH]   (WINEPREFIX set to a ready prefix)
+#   window-e2e.sh VOIDPIN_EXE WINDOW_PROBE_EXE [LEAK_BENCH [VOIDPIN_MARK_EXE]]
+#   (WINEPREFIX set to a ready prefix)
 set -euo pipefail
 # shellcheck source=../support/virtual-display.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual-display.sh"
@@ -18,6 +20,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/e2e-common.sh"
 program=$1
 probe=$2
 leak_bench=${3:-}
+mark_program=${4:-$(dirname "$program")/voidpin-mark.exe}
 : "${WINEPREFIX:?WINEPREFIX must name a Wine prefix made with wineboot -i}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
 
@@ -378,6 +381,21 @@ view=$(window_named "Voidpin: hlu-test_fog.map leaks 1" 100)
 [ -n "$view" ] || fail "a click on the line of a leaking map opened no leak view"
 eval "$(xdotool getwindowgeometry --shell "$view")"
 [ "$WIDTH" -ge 400 ] && [ "$HEIGHT" -ge 300 ] || fail "the leak view is ${WIDTH}x$HEIGHT"
+# Whole on the 1024 x 768 screen, with whatever frame the window manager put round it.
+view_on_screen() {
+    local x y w h fl=0 fr=0 ft=0 fb=0 extents
+    read -r x y w h < <(xwininfo -id "$view" | awk '/Absolute upper-left X/ {x=$NF}
+        /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+    extents=$(xprop -id "$view" _NET_FRAME_EXTENTS 2>/dev/null | grep -o '[0-9, ]*$' | tr -d ' ')
+    [ -n "$extents" ] && IFS=, read -r fl fr ft fb <<<"$extents"
+    echo "$x,$y ${w}x$h, frame $fl,$fr,$ft,$fb" >"$work/view-place.txt"
+    [ -n "$h" ] && ((x - fl >= 0 && y - ft >= 0 && x + w + fr <= 1024 && y + h + fb <= 768))
+}
+for _ in $(seq 1 $((20 * patience))); do
+    view_on_screen && break
+    sleep 0.1
+done
+view_on_screen || fail "the leak view is not whole on the screen: $(cat "$work/view-place.txt")"
 red_in_view() {
     (($(import -window "$view" -depth 8 txt:- 2>/dev/null | grep -c '#DC0000') > 50))
 }
@@ -395,6 +413,34 @@ wait_until "the leak view still shows the hole" eval '! red_in_view'
 xdotool windowactivate --sync "$view" key Escape
 wait_gone "Voidpin: hlu-test_fog.map is sealed"
 kill -0 "$voidpin_pid" 2>/dev/null || fail "Esc on the leak view ended the program"
+
+# The hole opened again, and closed from the leak view: C copies the seal, S writes it.
+cp "$leaky_map" "$watched/hlu-test_fog.map.new"
+mv "$watched/hlu-test_fog.map.new" "$watched/hlu-test_fog.map"
+expect_line F5E483 "hlu-test_fog.map leaks: 1 hole"
+click_at 100 200
+view=$(window_named "Voidpin: hlu-test_fog.map leaks 1" 100)
+[ -n "$view" ] || fail "a click on the line opened no leak view the second time"
+[ -f "$mark_program" ] || fail "no voidpin-mark.exe at $mark_program to compare the seal with"
+wine "$mark_program" --seal --print "$(winepath -w "$watched/hlu-test_fog.map")" \
+    >"$work/seal.txt" 2>/dev/null || fail "voidpin-mark.exe --seal --print failed"
+[ -s "$work/seal.txt" ] || fail "voidpin-mark.exe --seal --print found no seal"
+clipboard_holds_seal() {
+    wine "$probe" clipboard >"$work/clipboard.txt" 2>/dev/null && cmp -s "$work/seal.txt" "$work/clipboard.txt"
+}
+xdotool windowactivate --sync "$view" key c
+wait_until "C put no seal on the clipboard as voidpin-mark --seal --print writes it" \
+    clipboard_holds_seal
+cp "$watched/hlu-test_fog.map" "$work/before-seal.map"
+xdotool windowactivate --sync "$view" key s
+wait_until "S did not append the seal to the map as voidpin-mark --seal does" \
+    sh -c "cat '$work/before-seal.map' '$work/seal.txt' | cmp -s - '$watched/hlu-test_fog.map'"
+wait_until "the point files are still there after the seal" \
+    test ! -e "$watched/hlu-test_fog.lin" -a ! -e "$watched/hlu-test_fog.pts"
+expect_line FFFFFF "hlu-test_fog.map is sealed"
+[ -n "$(window_named "Voidpin: hlu-test_fog.map is sealed" 100)" ] ||
+    fail "the leak view does not say that the sealed map is sealed"
+echo "window-e2e: the leak view copied the seal to the clipboard and sealed the map"
 close_window
 
 # A check of several seconds (60 000 crates in a hall with a window in its wall): the window

@@ -3,9 +3,12 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QScreen>
+#include <QTimer>
 
 #include <utility>
 
@@ -92,13 +95,53 @@ void LeakViewWidget::paintEvent(QPaintEvent*) {
 
 void LeakViewWidget::resizeEvent(QResizeEvent*) {
     m_view.resize(width(), height());
+    fitOnceFramed();
+}
+
+void LeakViewWidget::moveEvent(QMoveEvent*) {
+    fitOnceFramed();
+}
+
+// Once the window manager's frame is round the view, it is known: a frame larger than the one
+// taken for it would put the view's foot off the screen, where it could not be resized back.
+void LeakViewWidget::fitOnceFramed() {
+    if (m_fitted || !isVisible() || frameGeometry().size() == size())
+        return;
+    m_fitted = true;
+    // After the event: moving a window from within its own move is the window manager's to
+    // refuse.
+    QTimer::singleShot(0, this, [this] {
+        const QRect area = screen()->availableGeometry();
+        const QRect frame = frameGeometry();
+        const int frameWidth = frame.width() - width();
+        const int frameHeight = frame.height() - height();
+        const ViewPlace now{frame.x(), frame.y(), width(), height()};
+        const ViewPlace fitted = LeakView::keepWithin(
+            Rect{area.x(), area.y(), area.width(), area.height()}, now, frameWidth, frameHeight);
+        if (fitted == now)
+            return;
+        resize(fitted.width, fitted.height);
+        move(fitted.left, fitted.top);
+    });
+}
+
+void LeakViewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    m_view.pressed(at.x(), at.y());
+    refresh();
 }
 
 void LeakViewWidget::keyPressEvent(QKeyEvent* event) {
-    const LeakView::Key key = event->key() == Qt::Key_Left     ? LeakView::Key::Left
-                              : event->key() == Qt::Key_Right  ? LeakView::Key::Right
-                              : event->key() == Qt::Key_Escape ? LeakView::Key::Escape
-                                                               : LeakView::Key::Other;
+    LeakView::Key key = event->key() == Qt::Key_Left     ? LeakView::Key::Left
+                        : event->key() == Qt::Key_Right  ? LeakView::Key::Right
+                        : event->key() == Qt::Key_Escape ? LeakView::Key::Escape
+                                                         : LeakView::Key::Other;
+    // Qt's codes of the letters are their capitals' ASCII codes, whatever the modifiers.
+    if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z && !event->isAutoRepeat())
+        key = LeakView::keyOfLetter(static_cast<char>(event->key()),
+                                    event->modifiers().testFlag(Qt::ControlModifier));
     if (m_view.keyPressed(key)) {
         close();
         return;

@@ -3,6 +3,7 @@
 #include "ui/Layout.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStringDecoder>
 #include <QWidget>
 #include <QWindow>
 
@@ -116,21 +118,18 @@ void QtPlatform::showLeakView(LeakView& view, std::function<void()> closed) {
         // A window of its own, above the editor as the small one is.
         m_leakView = new LeakViewWidget(view, std::move(closed));
         m_leakView->setWindowFlag(Qt::WindowStaysOnTopHint);
-        // Beside the small window, not over it: to its right where the screen has room, else
-        // below it.
+        // Beside the small window, not over it, and whole on its screen. The frame is the
+        // window manager's, known once the view is shown: until then it is taken as a large
+        // one, and the view fits itself in again when it is known (LeakViewWidget).
         const QRect screen = m_window->screen()->availableGeometry();
         const QRect small = m_window->frameGeometry();
-        QPoint at(small.right() + 8, small.top());
-        if (at.x() + m_leakView->width() > screen.right()) {
-            // Below it, as wide as the screen allows and no taller than the room left.
-            at = QPoint(std::max(screen.left(), small.left()), small.bottom() + 8);
-            const int frame = m_leakView->frameGeometry().height() - m_leakView->height();
-            m_leakView->resize(
-                std::min(m_leakView->width(), screen.right() - at.x()),
-                std::max(LeakView::kLeastHeight,
-                         std::min(m_leakView->height(), screen.bottom() - at.y() - frame)));
-        }
-        m_leakView->move(at);
+        const QMargins frame = LeakViewWidget::frameBeforeShown();
+        const ViewPlace place =
+            LeakView::placeBeside(Rect{screen.x(), screen.y(), screen.width(), screen.height()},
+                                  Rect{small.x(), small.y(), small.width(), small.height()},
+                                  frame.left() + frame.right(), frame.top() + frame.bottom());
+        m_leakView->resize(place.width, place.height);
+        m_leakView->move(place.left, place.top);
     }
     m_leakView->show();
     m_leakView->raise();
@@ -140,6 +139,21 @@ void QtPlatform::showLeakView(LeakView& view, std::function<void()> closed) {
 void QtPlatform::repaintLeakView() {
     if (m_leakView)
         m_leakView->refresh();
+}
+
+bool QtPlatform::putOnClipboard(const std::string& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return false;
+    // Text as editors on Linux paste it, UTF-8; a map from an editor that wrote a Windows code
+    // page is not, and its bytes go over one for one rather than being replaced.
+    const QByteArray bytes = QByteArray::fromStdString(text);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString decoded = utf8(bytes);
+    if (utf8.hasError())
+        decoded = QString::fromLatin1(bytes);
+    clipboard->setText(decoded, QClipboard::Clipboard);
+    return true;
 }
 
 QWidget* QtPlatform::leakViewWidget() const {

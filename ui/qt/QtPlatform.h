@@ -47,6 +47,7 @@ public:
     void runOnWindowThread(std::function<void()> work) override;
     void showLeakView(LeakView& view, std::function<void()> closed) override;
     void repaintLeakView() override;
+    bool putOnClipboard(const std::string& text) override;
     // The leak view's window, while it is open.
     QWidget* leakViewWidget() const;
     char pathSeparator() const override { return '/'; }

@@ -106,25 +106,23 @@ LeakViewWindow::LeakViewWindow(LeakView& view, std::function<void()> closed, HWN
     : m_view(view), m_closed(std::move(closed)) {
     const HINSTANCE instance = GetModuleHandleA(nullptr);
     registerViewClass(instance, windowProc);
-    // Beside the small window, not over it: to its right where the screen has room, else
-    // below it.
+    // Beside the small window, not over it, and whole within the screen's work area.
     RECT small{};
     GetWindowRect(owner, &small);
     RECT work{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     RECT frame{0, 0, LeakView::kFirstWidth, LeakView::kFirstHeight};
     AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    int width = frame.right - frame.left;
-    int height = frame.bottom - frame.top;
-    int left = small.right + 8;
-    int top = small.top;
-    if (left + width > work.right) {
-        // Below it, as wide as the screen allows and no taller than the room left.
-        left = std::max<int>(work.left, small.left);
-        top = small.bottom + 8;
-        width = std::min<int>(width, work.right - left);
-        height = std::max<int>(LeakView::kLeastHeight, std::min<int>(height, work.bottom - top));
-    }
+    const int frameWidth = frame.right - frame.left - LeakView::kFirstWidth;
+    const int frameHeight = frame.bottom - frame.top - LeakView::kFirstHeight;
+    const ViewPlace place = LeakView::placeBeside(
+        Rect{work.left, work.top, work.right - work.left, work.bottom - work.top},
+        Rect{small.left, small.top, small.right - small.left, small.bottom - small.top}, frameWidth,
+        frameHeight);
+    const int left = place.left;
+    const int top = place.top;
+    const int width = place.width + frameWidth;
+    const int height = place.height + frameHeight;
     m_window = CreateWindowExA(0, kViewClass, m_view.caption().c_str(), WS_OVERLAPPEDWINDOW, left,
                                top, width, height, owner, nullptr, instance, this);
     if (m_window == nullptr)
@@ -185,11 +183,20 @@ LRESULT LeakViewWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_PAINT:
         paint();
         return 0;
+    case WM_LBUTTONDOWN:
+        m_view.pressed(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        refresh();
+        return 0;
     case WM_KEYDOWN: {
-        const LeakView::Key key = wParam == VK_LEFT     ? LeakView::Key::Left
-                                  : wParam == VK_RIGHT  ? LeakView::Key::Right
-                                  : wParam == VK_ESCAPE ? LeakView::Key::Escape
-                                                        : LeakView::Key::Other;
+        LeakView::Key key = wParam == VK_LEFT     ? LeakView::Key::Left
+                            : wParam == VK_RIGHT  ? LeakView::Key::Right
+                            : wParam == VK_ESCAPE ? LeakView::Key::Escape
+                                                  : LeakView::Key::Other;
+        // A letter's virtual key is its capital's code; a key held down repeats, which is no
+        // second command.
+        const bool repeated = (lParam & (LPARAM{1} << 30)) != 0;
+        if (wParam >= 'A' && wParam <= 'Z' && !repeated)
+            key = LeakView::keyOfLetter(static_cast<char>(wParam), GetKeyState(VK_CONTROL) < 0);
         if (m_view.keyPressed(key))
             DestroyWindow(m_window);
         else

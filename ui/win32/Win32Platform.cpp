@@ -5,6 +5,7 @@
 
 #include <shellapi.h>
 
+#include <cstring>
 #include <utility>
 
 namespace voidpin {
@@ -91,6 +92,35 @@ void Win32Platform::showLeakView(LeakView& view, std::function<void()> closed) {
 void Win32Platform::repaintLeakView() {
     if (m_leakView)
         m_leakView->refresh();
+}
+
+bool Win32Platform::putOnClipboard(const std::string& text) {
+    // Another program may hold the clipboard for a moment, as clipboard managers do.
+    bool open = false;
+    for (int attempt = 0; attempt < 10 && !open; ++attempt) {
+        open = OpenClipboard(m_window) != 0;
+        if (!open)
+            Sleep(20);
+    }
+    if (!open)
+        return false;
+    // CF_TEXT, in the ANSI code page a map's text is in; the system gives editors that ask
+    // for Unicode text its translation.
+    bool put = false;
+    if (EmptyClipboard()) {
+        if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+            if (void* bytes = GlobalLock(memory)) {
+                std::memcpy(bytes, text.c_str(), text.size() + 1);
+                GlobalUnlock(memory);
+                // Once set, the memory is the system's.
+                put = SetClipboardData(CF_TEXT, memory) != nullptr;
+            }
+            if (!put)
+                GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+    return put;
 }
 
 void Win32Platform::closeWindow() {

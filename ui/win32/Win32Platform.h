@@ -37,6 +37,7 @@ public:
     void runOnWindowThread(std::function<void()> work) override;
     void showLeakView(LeakView& view, std::function<void()> closed) override;
     void repaintLeakView() override;
+    bool putOnClipboard(const std::string& text) override;
     // The message that tells the window's thread that work waits; it then runs it all.
     static constexpr UINT kWorkWaiting = WM_APP + 1;
     void runWaitingWork();

@@ -4,17 +4,19 @@
 # drag of the title strip and "X". Starts its own Xvfb and openbox and stops them by PID.
 # Then the designer's loop on real compilers' traces: the window started with a map, a
 # second mark asked about, files dropped on it by an X drag-and-drop source, and the marker
-# put on the hole. Last the watch: saves of a real map beside the window, and a drag while a
-# long check runs.
-# Usage: window-e2e.sh path/to/voidpin [path/to/leak-bench]
+# put on the hole. Last the watch: saves of a real map beside the window, the leak view whole
+# on the screen, its Copy (read back from the clipboard with xclip) and Seal, and a drag while
+# a long check runs.
+# Usage: window-e2e.sh path/to/voidpin [path/to/leak-bench [path/to/voidpin-mark]]
 set -uo pipefail
 # shellcheck source=../../support/virtual-display.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/virtual-display.sh"
 # shellcheck source=../../support/e2e-common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../../support/e2e-common.sh"
 
-VOIDPIN=${1:?usage: window-e2e.sh path/to/voidpin [path/to/leak-bench]}
+VOIDPIN=${1:?usage: window-e2e.sh path/to/voidpin [path/to/leak-bench [path/to/voidpin-mark]]}
 LEAK_BENCH=${2:-}
+VOIDPIN_MARK=${3:-$(dirname "$VOIDPIN")/voidpin-mark}
 ACCENT='#F5E483'
 WHITE='#FFFFFF'
 BLACK='#000000'
@@ -384,6 +386,16 @@ if [[ -f $SEALED_MAP && -f $LEAKY_MAP ]]; then
     read -r view_width view_height < <(xwininfo -id "$VIEW" | awk '/Width:/ {w=$NF} /Height:/ {h=$NF} END {print w, h}')
     check "at least 400 x 300 (${view_width:-?} x ${view_height:-?})" \
         [ "${view_width:-0}" -ge 400 -a "${view_height:-0}" -ge 300 ]
+    # Its frame too: openbox tells the frame's extents once it has put one round the view.
+    view_on_screen() {
+        local x y w h extents fl fr ft fb
+        read -r x y w h < <(xwininfo -id "$VIEW" | awk '/Absolute upper-left X/ {x=$NF}
+            /Absolute upper-left Y/ {y=$NF} /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+        extents=$(xprop -id "$VIEW" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ' ')
+        IFS=, read -r fl fr ft fb <<<"$extents"
+        [[ -n $fb ]] && ((x - fl >= 0 && y - ft >= 0 && x + w + fr <= 1024 && y + h + fb <= 768))
+    }
+    check "whole on the 1024 x 768 screen, its frame too" wait_for 50 view_on_screen
     check "showing the hole and the path in red" wait_for 30 view_red
     # Saved in place.
     cat "$SEALED_MAP" >"$WATCHED/hlu-test_fog.map"
@@ -399,6 +411,56 @@ if [[ -f $SEALED_MAP && -f $LEAKY_MAP ]]; then
     check "Esc closes the leak view" \
         wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Voidpin: hlu-test_fog'"
     check "and the small window goes on" kill -0 "$APP_PID"
+
+    # The hole opened again, and closed from the leak view: C copies the seal, S writes it.
+    cp "$LEAKY_MAP" "$WATCHED/hlu-test_fog.map.new"
+    mv "$WATCHED/hlu-test_fog.map.new" "$WATCHED/hlu-test_fog.map"
+    check "the hole opened again: the line says it leaks" \
+        eval 'wait_for 100 test -s "$WATCHED/hlu-test_fog.pts" && shows line_only_in "$ACCENT"'
+    point_at 100 200
+    xdotool click 1
+    check "the leak view opens again" \
+        wait_for 100 xdotool search --onlyvisible --name '^Voidpin: hlu-test_fog.map leaks 1$'
+    VIEW=$(xdotool search --onlyvisible --name '^Voidpin: hlu-test_fog.map leaks 1$' | head -n1)
+    if [[ -x $VOIDPIN_MARK ]]; then
+        "$VOIDPIN_MARK" --seal --print "$WATCHED/hlu-test_fog.map" >"$WORK/seal.txt" 2>/dev/null
+        check "voidpin-mark --seal --print finds a seal" test -s "$WORK/seal.txt"
+    else
+        echo "       (no voidpin-mark at '$VOIDPIN_MARK': the seal is compared with nothing)"
+        : >"$WORK/seal.txt"
+    fi
+    clipboard_holds() { # clipboard_holds FILE: the clipboard's text is FILE's bytes
+        xclip -selection clipboard -o >"$WORK/clipboard.txt" 2>/dev/null &&
+            cmp -s "$1" "$WORK/clipboard.txt"
+    }
+    if command -v xclip >/dev/null && [[ -s $WORK/seal.txt ]]; then
+        xdotool windowactivate --sync "$VIEW" key c
+        check "C puts the seal on the clipboard, as voidpin-mark --seal --print writes it" \
+            wait_for 100 clipboard_holds "$WORK/seal.txt"
+        # Something else copied meanwhile; xclip serves it until the window takes it back.
+        printf 'other text' >"$WORK/other.txt"
+        xclip -selection clipboard -i "$WORK/other.txt" </dev/null >/dev/null 2>&1
+        wait_for 20 clipboard_holds "$WORK/other.txt"
+        xdotool windowactivate --sync "$VIEW" key ctrl+c
+        check "and so does Ctrl+C" wait_for 100 clipboard_holds "$WORK/seal.txt"
+    else
+        echo "       (no xclip or no seal to compare: the clipboard is not read back)"
+    fi
+    cp "$WATCHED/hlu-test_fog.map" "$WORK/before-seal.map"
+    xdotool windowactivate --sync "$VIEW" key s
+    if [[ -s $WORK/seal.txt ]]; then
+        check "S appends the seal to the map, as voidpin-mark --seal does" \
+            wait_for 100 sh -c "cat '$WORK/before-seal.map' '$WORK/seal.txt' |
+                cmp -s - '$WATCHED/hlu-test_fog.map'"
+    else
+        check "S writes the map" wait_for 100 sh -c "! cmp -s '$WORK/before-seal.map' \
+            '$WATCHED/hlu-test_fog.map'"
+    fi
+    check "the watch checks the sealed map: its point files go" \
+        wait_for 100 test ! -e "$WATCHED/hlu-test_fog.lin" -a ! -e "$WATCHED/hlu-test_fog.pts"
+    check "and the line says it is sealed" shows line_only_in "$WHITE"
+    check "and so does the leak view" \
+        wait_for 100 xdotool search --onlyvisible --name '^Voidpin: hlu-test_fog.map is sealed$'
     close_window
 
     # A check of several seconds: 60 000 crates in a hall with a window in its wall.

@@ -112,6 +112,14 @@ public:
         closeLeakView = std::move(closed);
     }
     void repaintLeakView() override { ++leakViewRepaints; }
+    bool putOnClipboard(const std::string& text) override {
+        if (!clipboardFree)
+            return false;
+        clipboard.push_back(text);
+        return true;
+    }
+    std::vector<std::string> clipboard; // each text put there, in order
+    bool clipboardFree = true;          // false: another program holds it
     LeakView* shownLeakView = nullptr;
     int leakViewsShown = 0;
     int leakViewRepaints = 0;
