@@ -6,11 +6,13 @@
 # real-maps and leak-bench-multi (bench/score_leak_check.py): its verdicts, its holes, and its
 # speed against the compilers'. The sets are the project's, bench/data/, unpacked under build/bench-data
 # (or VOIDPIN_BENCH_DATA) the first time and whenever an archive changes (bench/bench_data.py).
-#   bash bench/leak_bench.sh [--check] [--misses] [--serial] [--sets=A,B] [--big]
+#   bash bench/leak_bench.sh [--check] [--misses] [--serial] [--sets=A,B] [--check-first] [--big]
 #     --check  exit 1 when a set scores below the figures reached (bench/score_leak_benches.py,
 #              bench/score_leak_check.py)
 #     --misses name every miss
 #     --serial one answer at a time, so that the slowest answer's time means something
+#     --check-first  also score the first place --check lists for each map, beside the
+#              trace's answer, and name the answers that miss where it hits
 #     --sets=A,B  score only these sets (leak-bench, leak-bench-q2q3, leak-bench-sealers,
 #              leak-bench-real, leak-bench-outside)
 #     --big    also time --locate and --check on two generated maps, and give their peak
@@ -19,12 +21,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-big=0 score=()
+big=0 score=() first=()
 for argument in "$@"; do
     case $argument in
     --check | --misses | --serial | --sets=*) score+=("$argument") ;;
+    --check-first) first=("$argument") ;;
     --big) big=1 ;;
-    *) echo "usage: bash bench/leak_bench.sh [--check] [--misses] [--serial] [--sets=A,B] [--big]" >&2; exit 2 ;;
+    *) echo "usage: bash bench/leak_bench.sh [--check] [--misses] [--serial] [--sets=A,B] [--check-first] [--big]" >&2; exit 2 ;;
     esac
 done
 
@@ -33,7 +36,7 @@ if [ ! -x "$mark" ]; then
     cmake --preset dev >/dev/null
     cmake --build --preset dev -j"$(nproc)" --target voidpin-mark >/dev/null
 fi
-python3 bench/score_leak_benches.py "$mark" "${score[@]}"
+python3 bench/score_leak_benches.py "$mark" "${score[@]}" "${first[@]}"
 echo "== the map's own check"
 python3 bench/score_leak_check.py "$mark" "${score[@]}"
 

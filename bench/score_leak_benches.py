@@ -5,9 +5,11 @@ leak-bench-outside the "hole" is a box of 8 units round the entity that stands o
 set, game and trace beside the trace's first point, and the slowest answer. The sets are the
 project's (bench/data/), unpacked under build/ by bench_data.py.
 
-    score_leak_benches.py MARK [--check] [--misses] [--serial] [--sets=A,B]
+    score_leak_benches.py MARK [--check] [--misses] [--serial] [--sets=A,B] [--check-first]
 
---serial runs one answer at a time, for timings that mean something.
+--serial runs one answer at a time, for timings that mean something. --check-first also scores
+the first place `--check --game G` lists for the same map (the answer with no trace), and
+names each answer where the trace's answer misses and that place hits.
 """
 import json
 import os
@@ -84,10 +86,22 @@ def locate(mark, trace, map_path):
     return [float(w) for w in run.stdout.split()[:3]], seconds, ""
 
 
+def check_first(mark, game, map_path):
+    """The first place --check lists: an entity outside, else the first hole."""
+    run = subprocess.run([mark, "--check", "--game", game, map_path], capture_output=True,
+                         text=True)
+    for line in run.stdout.split("\n")[1:]:
+        words = line.split()
+        if len(words) >= 3:
+            return [float(w) for w in words[:3]]
+    return None
+
+
 def main():
     arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
     check = "--check" in sys.argv
     show_misses = "--misses" in sys.argv
+    against_check = "--check-first" in sys.argv
     workers = 1 if "--serial" in sys.argv else (os.cpu_count() or 2)
     chosen = [a.split("=", 1)[1].split(",") for a in sys.argv if a.startswith("--sets=")]
     sets = chosen[0] if chosen else list(LEAST_HITS)
@@ -95,7 +109,8 @@ def main():
     if unknown:
         sys.exit(f"score_leak_benches: no set named {', '.join(unknown)}")
     if len(arguments) != 1:
-        sys.exit("usage: score_leak_benches.py MARK [--check] [--misses] [--serial] [--sets=A,B]")
+        sys.exit("usage: score_leak_benches.py MARK [--check] [--misses] [--serial] [--sets=A,B] "
+                 "[--check-first]")
     mark = arguments[0]
     failed = False
     slowest = (0.0, "")
@@ -106,24 +121,33 @@ def main():
         wanted = list(answers_wanted(folder, name, truth))
         with ThreadPoolExecutor(max_workers=workers) as pool:
             results = list(pool.map(lambda w: locate(mark, w[3], w[4]), wanted))
+            firsts = (list(pool.map(lambda w: check_first(mark, w[1], w[4]), wanted))
+                      if against_check else [None] * len(wanted))
         groups = {}
         total_hits = 0
-        for (case_id, game, trace, trace_path, _), (point, seconds, error) in zip(wanted, results):
+        for (case_id, game, trace, trace_path, _), (point, seconds, error), first in zip(
+                wanted, results, firsts):
             hole = truth[case_id]["hole"]
             hit = hits(point, hole)
             baseline = hits(first_point(trace_path), hole)
-            group = groups.setdefault((game, trace), [0, 0, 0])
+            group = groups.setdefault((game, trace), [0, 0, 0, 0])
             group[0] += hit
             group[1] += baseline
             group[2] += 1
+            group[3] += hits(first, hole)
+            if against_check and hits(first, hole) and not hit:
+                print(f"  the check's first place hits, the trace's answer misses: {name} "
+                      f"{case_id} {trace}: {error or point}, the check {first}")
             total_hits += hit
             if seconds > slowest[0]:
                 slowest = (seconds, f"{name}/{case_id} {trace}")
             if show_misses and not hit:
                 print(f"  miss {name} {case_id} {trace}: {error or point} hole {hole}")
         print(f"{name}: {total_hits}/{len(wanted)} hits")
-        for (game, trace), (hit, baseline, count) in sorted(groups.items()):
-            print(f"  {game:9} {trace:7} {hit:3}/{count:<3} first point {baseline}/{count}")
+        for (game, trace), (hit, baseline, count, checked) in sorted(groups.items()):
+            beside = f"  check's first place {checked}/{count}" if against_check else ""
+            print(f"  {game:9} {trace:7} {hit:3}/{count:<3} first point {baseline}/{count}"
+                  + beside)
         if total_hits < LEAST_HITS[name]:
             failed = True
             print(f"{name}: fewer than {LEAST_HITS[name]} hits")

@@ -91,7 +91,8 @@ std::string leakPathFor(const voidpin::MarkRequest& request) {
 }
 
 // The map's own holes, when the hole is asked for and no trace says which: with --at holes,
-// or with --at hole and --locate when no trace is given or lies beside the map.
+// or with --at hole and --locate when no trace is given or lies beside the map. (Voidpin's own
+// point file beside it is no trace either: answerOf tells it by its bytes.)
 bool ownHoles(const voidpin::MarkRequest& request) {
     using Place = voidpin::MarkRequest::Place;
     if (request.at == Place::Holes)
@@ -124,8 +125,9 @@ void print(const std::string& text) {
         throw voidpin::LeakMarkError("Stream write error");
 }
 
-int markHoles(const voidpin::MarkRequest& request) {
-    const voidpin::PlacesToMark places = voidpin::PlacesToMarkOf(checkOf(request));
+// A marker on every place of the map's own check, in one rewrite.
+int markPlaces(const voidpin::MarkRequest& request, const voidpin::LeakCheck& check) {
+    const voidpin::PlacesToMark places = voidpin::PlacesToMarkOf(check);
     if (places.marked.empty()) {
         std::puts("Map is sealed: no marker added");
         return 0;
@@ -158,16 +160,28 @@ int markHoles(const voidpin::MarkRequest& request) {
     return 0;
 }
 
+// What the leak file answers: Voidpin's own point file gives the map's own check, as with the
+// map alone.
+voidpin::LeakFileAnswer answerOf(const std::string& leakPath, const voidpin::MarkRequest& request) {
+    voidpin::LeakFileAnswer answer = voidpin::AnswerLeakFile(
+        leakPath, request.mapPath, request.game, request.shaderFolder, request.compiler);
+    if (answer.ownCheck)
+        voidpin::RefuseWhereNothingCloses(*answer.ownCheck);
+    return answer;
+}
+
 int markMap(const voidpin::MarkRequest& request) {
     if (ownHoles(request))
-        return markHoles(request);
+        return markPlaces(request, checkOf(request));
     voidpin::LeakMarkRequest mark = markerOf(request);
     mark.leakPath = leakPathFor(request);
     mark.mapPath = request.mapPath;
     std::optional<voidpin::OutsideEntity> outside;
     if (request.at == voidpin::MarkRequest::Place::Hole) {
-        const voidpin::LeakPlace place = voidpin::LocateHole(
-            mark.leakPath, mark.mapPath, request.game, request.shaderFolder, request.compiler);
+        const voidpin::LeakFileAnswer answer = answerOf(mark.leakPath, request);
+        if (answer.ownCheck)
+            return markPlaces(request, *answer.ownCheck);
+        const voidpin::LeakPlace& place = answer.place;
         if (!place.markable)
             throw voidpin::LeakMarkError(voidpin::OutsideText(*place.outside) +
                                          ": no marker added");
@@ -184,11 +198,15 @@ int markMap(const voidpin::MarkRequest& request) {
 
 int locateHole(const voidpin::MarkRequest& request) {
     std::vector<voidpin::LeakPlace> places;
-    if (ownHoles(request))
+    if (ownHoles(request)) {
         places = voidpin::LeakPlaces(checkOf(request));
-    else
-        places.push_back(voidpin::LocateHole(leakPathFor(request), request.mapPath, request.game,
-                                             request.shaderFolder, request.compiler));
+    } else {
+        const voidpin::LeakFileAnswer answer = answerOf(leakPathFor(request), request);
+        if (answer.ownCheck)
+            places = voidpin::LeakPlaces(*answer.ownCheck);
+        else
+            places.push_back(answer.place);
+    }
     std::string text;
     for (const auto& place : places)
         text += (place.outside ? voidpin::OutsideLine(*place.outside)

@@ -325,25 +325,41 @@ void TForm1::Label13Click(Control* /*Sender*/) {
     if (!files) {
         return;
     }
+    // The point files the watch of this map wrote, so that they are told from a compiler's
+    // trace even before the watch has checked the map's last save.
+    std::vector<WrittenPointFile> written;
+    if (m_watch && files->map == m_watchedMap && m_lastAnswer)
+        written = m_lastAnswer->written;
     MarkReport report;
-    LeakPlace place;
+    LeakFileAnswer answer;
+    PlacesMarked ownPlaces;
     {
         // Reading and searching a large map takes a moment, and nothing else can run meanwhile.
         const WaitCursor wait(m_platform);
-        place = LocateHole(files->leak, files->map, std::nullopt, {}, m_compiler);
-        if (!place.markable)
-            throw LeakMarkError(OutsideText(*place.outside) + ": no marker added");
-        LeakMarkRequest request;
-        request.point = place.point;
-        request.mapPath = files->map;
-        request.texture = texture.Text;
-        request.entityClass = EntityClass.Text;
-        request.entityName = entityname.Text;
-        request.sizeText = xxzzyy.Text;
-        const std::optional<FileFacts> before = LookUpFile(files->map);
-        report = Mark(request);
-        tellWatchOfMark(files->map, before);
+        answer = AnswerLeakFile(files->leak, files->map, std::nullopt, {}, m_compiler, written);
+        if (answer.ownCheck) {
+            // Voidpin's own point file says no more than the map's check: every place of it.
+            ownPlaces = markPlaces(files->map, *answer.ownCheck);
+        } else {
+            if (!answer.place.markable)
+                throw LeakMarkError(OutsideText(*answer.place.outside) + ": no marker added");
+            LeakMarkRequest request;
+            request.point = answer.place.point;
+            request.mapPath = files->map;
+            request.texture = texture.Text;
+            request.entityClass = EntityClass.Text;
+            request.entityName = entityname.Text;
+            request.sizeText = xxzzyy.Text;
+            const std::optional<FileFacts> before = LookUpFile(files->map);
+            report = Mark(request);
+            tellWatchOfMark(files->map, before);
+        }
     }
+    if (answer.ownCheck) {
+        tellPlacesMarked(ownPlaces);
+        return;
+    }
+    const LeakPlace& place = answer.place;
     keepMarked(report.used);
     m_platform.showMessageBox(place.outside ? "Leak has been marked: " + OutsideText(*place.outside)
                                             : "Leak has been marked at the hole (" +
@@ -364,60 +380,68 @@ void TForm1::keepMarked(const PointAndSize& used) {
 // With a map and no trace, the map's own check says where it leaks: a marker goes on each
 // hole, in one rewrite, and the user is told where each went.
 void TForm1::markHolesOfMap(const std::string& map) {
-    PlacesToMark places;
-    MarkReport report;
-    bool noEntityInside = false;
+    PlacesMarked marked;
     {
         const WaitCursor wait(m_platform);
-        const MapCheck checked = CheckMap(map, std::nullopt, std::nullopt, {}, m_compiler);
-        noEntityInside = checked.check.noEntityInside;
-        places = PlacesToMarkOf(checked.check);
-        if (!places.marked.empty()) {
-            LeakMarkRequest request;
-            request.point = places.marked.front().point;
-            for (std::size_t i = 1; i < places.marked.size(); ++i)
-                request.morePoints.push_back(places.marked[i].point);
-            request.mapPath = map;
-            request.texture = texture.Text;
-            request.entityClass = EntityClass.Text;
-            request.entityName = entityname.Text;
-            request.sizeText = xxzzyy.Text;
-            const std::optional<FileFacts> before = LookUpFile(map);
-            report = Mark(request);
-            tellWatchOfMark(map, before);
-        }
+        marked = markPlaces(map, CheckMap(map, std::nullopt, std::nullopt, {}, m_compiler).check);
     }
+    tellPlacesMarked(marked);
+}
+
+TForm1::PlacesMarked TForm1::markPlaces(const std::string& map, const LeakCheck& check) {
+    PlacesMarked marked;
+    marked.noEntityInside = check.noEntityInside;
+    marked.places = PlacesToMarkOf(check);
+    if (marked.places.marked.empty())
+        return marked;
+    LeakMarkRequest request;
+    request.point = marked.places.marked.front().point;
+    for (std::size_t i = 1; i < marked.places.marked.size(); ++i)
+        request.morePoints.push_back(marked.places.marked[i].point);
+    request.mapPath = map;
+    request.texture = texture.Text;
+    request.entityClass = EntityClass.Text;
+    request.entityName = entityname.Text;
+    request.sizeText = xxzzyy.Text;
+    const std::optional<FileFacts> before = LookUpFile(map);
+    marked.report = Mark(request);
+    tellWatchOfMark(map, before);
+    return marked;
+}
+
+void TForm1::tellPlacesMarked(const PlacesMarked& marked) {
+    const PlacesToMark& places = marked.places;
     if (places.marked.empty()) {
-        m_platform.showMessageBox(noEntityInside
+        m_platform.showMessageBox(marked.noEntityInside
                                       ? "No entity stands in the map's empty space, which its "
                                         "compiler counts as a leak: there is no hole to mark"
                                       : "The map is sealed: there is no hole to mark",
                                   "Information", BoxIcon::NoIcon);
         return;
     }
-    keepMarked(report.used);
+    keepMarked(marked.report.used);
     std::string farOff;
     for (const std::string& named : places.farOff)
         farOff += "\n" + named;
-    const std::vector<LeakPlace>& marked = places.marked;
-    if (marked.size() == 1) {
+    const std::vector<LeakPlace>& spots = places.marked;
+    if (spots.size() == 1) {
         m_platform.showMessageBox(
-            (marked[0].outside
-                 ? "Leak has been marked: " + OutsideText(*marked[0].outside)
-                 : "Leak has been marked at the hole (" + pointText(marked[0].point) + ")") +
+            (spots[0].outside
+                 ? "Leak has been marked: " + OutsideText(*spots[0].outside)
+                 : "Leak has been marked at the hole (" + pointText(spots[0].point) + ")") +
                 farOff,
             "Information", BoxIcon::NoIcon);
         return;
     }
     std::string text =
-        std::to_string(marked.size()) +
+        std::to_string(spots.size()) +
         (places.anyOutside() ? " leaks have been marked, at" : " holes have been marked, at");
-    for (std::size_t i = 0; i < marked.size(); ++i)
-        text += std::string(i == 0                   ? " ("
-                            : i + 1 == marked.size() ? " and ("
-                                                     : ", (") +
-                pointText(marked[i].point) + ")";
-    for (const LeakPlace& place : marked)
+    for (std::size_t i = 0; i < spots.size(); ++i)
+        text += std::string(i == 0                  ? " ("
+                            : i + 1 == spots.size() ? " and ("
+                                                    : ", (") +
+                pointText(spots[i].point) + ")";
+    for (const LeakPlace& place : spots)
         if (place.outside)
             text += "\n" + OutsideText(*place.outside);
     m_platform.showMessageBox(text + farOff, "Information", BoxIcon::NoIcon);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/mark/CheckMap.h"
 #include "core/mark/LeakPoint.h"
+#include "core/mark/MarkLeak.h"
 #include "core/watch/BackgroundWatch.h"
 #include "ui/Controls.h"
 #include "ui/FormPlatform.h"
@@ -159,6 +161,14 @@ private:
     bool bothFilesChosen() const;
     bool markAnywayIfTraceIsStale(const std::string& leakFile, const std::string& mapFile);
     void markHolesOfMap(const std::string& map);
+    // What marking every place of a map's own check did, and telling the user so.
+    struct PlacesMarked {
+        PlacesToMark places;
+        MarkReport report;
+        bool noEntityInside = false;
+    };
+    PlacesMarked markPlaces(const std::string& map, const LeakCheck& check);
+    void tellPlacesMarked(const PlacesMarked& marked);
     void keepMarked(const PointAndSize& used);
     std::optional<ChosenFiles> filesToMark();
 

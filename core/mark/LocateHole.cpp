@@ -6,6 +6,7 @@
 #include "core/map/text/MapReader.h"
 #include "core/map/text/TracePath.h"
 #include "core/mark/CheckMap.h"
+#include "core/mark/PointFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,11 +49,25 @@ std::optional<OutsideEntity> outsideOnTrace(const LeakCheck& check,
     return *nearest;
 }
 
-} // namespace
+// The map's own check as CheckMap makes it, for a leak file that is Voidpin's own.
+LeakCheck ownCheckOf(const MapContents& map, const std::string& mapPath) {
+    try {
+        return CheckMapContents(map);
+    } catch (const LeakMarkError& error) {
+        throw LeakMarkError("Cannot check map " + mapPath + ": " + error.what());
+    }
+}
 
-LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
-                     std::optional<Game> game, const std::string& shaderFolder,
-                     std::optional<Compiler> compiler) {
+bool wroteIt(const std::string& leakPath, const std::vector<WrittenPointFile>& written) {
+    return std::any_of(written.begin(), written.end(), [&](const WrittenPointFile& file) {
+        return file.path == leakPath && StillHolds(file);
+    });
+}
+
+LeakFileAnswer answerLeakFile(const std::string& leakPath, const std::string& mapPath,
+                              std::optional<Game> game, const std::string& shaderFolder,
+                              std::optional<Compiler> compiler, bool tellOwn,
+                              const std::vector<WrittenPointFile>& written) {
     const LeakTrace trace = ReadLeakTrace(leakPath);
     // Points beyond any map's reach (an entity far off) are no place to search along.
     std::vector<Vec3> reachable;
@@ -65,6 +80,10 @@ LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
     options.shaderFolder = shaderFolder;
     options.traceCompilerGame = trace.compilerGame;
     const MapContents map = ReadMap(mapPath, options);
+    // What the watch wrote needs no search along it. The form of Voidpin's own point file
+    // tells the game the map tells alone, so the map is read as the watch read it.
+    if (tellOwn && wroteIt(leakPath, written))
+        return {{}, ownCheckOf(map, mapPath)};
 
     // The search along the trace and the map's own check take about as long: side by side.
     std::future<Vec3> search = std::async(std::launch::async, [&map, &reachable, &leakPath] {
@@ -82,13 +101,19 @@ LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
         }
     };
     LeakCheck holes = check(false);
+    if (tellOwn) {
+        // A map with nothing sealing has a check of its own all the same, and may leak.
+        const LeakCheck own = map.sealingBrushes.empty() ? ownCheckOf(map, mapPath) : holes;
+        if (HoldsPointFileOf(leakPath, mapPath, map.game, map.compiler, own.path))
+            return {{}, own};
+    }
     if (holes.nothingCloses) {
         search.wait();
         RefuseWhereNothingCloses(holes);
     }
     if (const auto outside = outsideOnTrace(holes, trace.points)) {
         search.wait();
-        return PlaceOf(*outside);
+        return {PlaceOf(*outside), std::nullopt};
     }
     std::optional<Vec3> searched;
     std::exception_ptr searchFailure;
@@ -105,7 +130,22 @@ LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
         HoleOnTrace(holes, reachable.empty() ? trace.points : reachable, searched);
     if (!hole)
         std::rethrow_exception(searchFailure);
-    return LeakPlace{WholeUnits(*hole), std::nullopt, true};
+    return {LeakPlace{WholeUnits(*hole), std::nullopt, true}, std::nullopt};
+}
+
+} // namespace
+
+LeakPlace LocateHole(const std::string& leakPath, const std::string& mapPath,
+                     std::optional<Game> game, const std::string& shaderFolder,
+                     std::optional<Compiler> compiler) {
+    return answerLeakFile(leakPath, mapPath, game, shaderFolder, compiler, false, {}).place;
+}
+
+LeakFileAnswer AnswerLeakFile(const std::string& leakPath, const std::string& mapPath,
+                              std::optional<Game> game, const std::string& shaderFolder,
+                              std::optional<Compiler> compiler,
+                              const std::vector<WrittenPointFile>& written) {
+    return answerLeakFile(leakPath, mapPath, game, shaderFolder, compiler, true, written);
 }
 
 } // namespace voidpin

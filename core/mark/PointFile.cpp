@@ -161,6 +161,18 @@ bool StillHolds(const WrittenPointFile& file) {
     return holds(file.path, file.text);
 }
 
+bool HoldsPointFileOf(const std::string& file, const std::string& mapPath, Game game,
+                      Compiler compiler, const std::vector<Vec3>& path) {
+    // No point file is written for a map that does not leak, and an empty file is no trace.
+    if (path.empty())
+        return false;
+    std::vector<WrittenPointFile> ours = PointFilesOf(mapPath, game, compiler, path);
+    ours.push_back(TraceOf(file, path));
+    return std::any_of(ours.begin(), ours.end(), [&](const WrittenPointFile& own) {
+        return !own.text.empty() && holds(file, own.text);
+    });
+}
+
 void TakeAwayPointFiles(const std::vector<WrittenPointFile>& written) {
     for (const WrittenPointFile& file : written)
         if (holds(file.path, file.text)) {

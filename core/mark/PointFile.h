@@ -48,6 +48,12 @@ WrittenPointFile WriteTrace(const std::string& path, const std::vector<Vec3>& po
 // The same file and its text, not written.
 WrittenPointFile TraceOf(const std::string& path, const std::vector<Vec3>& points);
 
+// Whether the file holds, byte for byte, what Voidpin writes for this leak's path of the map:
+// one of the point files beside it (WritePointFiles) or the trace `--trace` writes. Such a
+// file is Voidpin's own answer for the map as it is, not a compiler's.
+bool HoldsPointFileOf(const std::string& file, const std::string& mapPath, Game game,
+                      Compiler compiler, const std::vector<Vec3>& path);
+
 // Takes away each of these files that is still what was written; leaves any other, and any
 // that cannot be read.
 void TakeAwayPointFiles(const std::vector<WrittenPointFile>& written);

@@ -91,6 +91,7 @@ void MapWatch::run(const std::function<void(const WatchNews&)>& tell) {
                 news.failure = error.what();
             }
         }
+        news.written = m_written;
         tell(news);
     }
 }

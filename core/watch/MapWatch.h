@@ -54,6 +54,9 @@ struct WatchNews {
     // and what stands above them.
     std::shared_ptr<const std::vector<LeakPicture>> pictures;
     PictureHeading heading;
+    // Checked or Failed: the point files the watch has written and not taken away, so that a
+    // mark can tell them from a compiler's trace.
+    std::vector<WrittenPointFile> written;
 
     static WatchNews of(Kind kind, std::string failure = {}) {
         WatchNews news;

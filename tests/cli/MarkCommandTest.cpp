@@ -1,6 +1,8 @@
 // voidpin-mark as a compile script runs it: exit codes, the two streams, and the faults that
 // need a process of their own (a file size limit, a user without root's rights).
+#include "core/mark/CheckMap.h"
 #include "core/mark/MarkerEntity.h"
+#include "core/mark/PointFile.h"
 
 #include "support/MapText.h"
 
@@ -446,6 +448,66 @@ TEST_F(HoleCommandTest, AtHolesMarksEachHoleOfTheMapsOwnCheck) {
     ASSERT_EQ(runMark({"--at", "holes", "--replace", m_room}).exitCode, 0);
     const std::string again = readBytes(m_room);
     EXPECT_EQ(again.find("LEAK_MARK"), again.rfind("LEAK_MARK"));
+}
+
+// Voidpin's own point file beside a map, as the watch writes it, is the map's check written
+// out and no compiler's trace: --at hole and --locate answer with every hole, as with the map
+// alone. A compiler's trace in its place answers with the hole it leaves through.
+TEST_F(HoleCommandTest, VoidpinsOwnPointFileBesideTheMapAnswersAsTheMapAlone) {
+    // The room with its north wall back but for a door at x 32..96, and a slit 2 wide through
+    // its east wall at y 127..129.
+    const std::string twoHoles =
+        testing::entity("\"classname\" \"worldspawn\"\r\n",
+                        testing::boxBrush(-16, -16, -16, 272, 272, 0) +
+                            testing::boxBrush(-16, -16, 128, 272, 272, 144) +
+                            testing::boxBrush(-16, 0, 0, 0, 256, 128) +
+                            testing::boxBrush(-16, -16, 0, 272, 0, 128) +
+                            testing::boxBrush(-16, 256, 0, 32, 272, 128) +
+                            testing::boxBrush(96, 256, 0, 272, 272, 128) +
+                            testing::boxBrush(256, 0, 0, 272, 127, 128) +
+                            testing::boxBrush(256, 129, 0, 272, 256, 128)) +
+        testing::entity("\"classname\" \"light\"\r\n\"origin\" \"128 128 64\"\r\n");
+    for (const Game game : {Game::Quake, Game::HalfLife, Game::Quake3}) {
+        const std::string name(NameOf(game));
+        SCOPED_TRACE(name);
+        const std::string gameOption = "--game=" + name;
+        const std::string map = m_folder.write(name + ".map", twoHoles);
+        const std::string alone = m_folder.write(name + "-alone.map", twoHoles);
+        const MapCheck checked = CheckMap(map, game);
+        ASSERT_EQ(checked.check.holes.size(), 2U);
+        const std::vector<WrittenPointFile> files =
+            WritePointFiles(map, checked.game, checked.compiler, checked.check.path);
+
+        const auto located = runMark({"--locate", gameOption, map});
+        EXPECT_EQ(located.exitCode, 0) << located.err;
+        EXPECT_EQ(located.out, runMark({"--locate", gameOption, alone}).out);
+        EXPECT_EQ(std::count(located.out.begin(), located.out.end(), '\n'), 2);
+        for (const WrittenPointFile& file : files) {
+            EXPECT_EQ(runMark({"--locate", gameOption, file.path, map}).out, located.out)
+                << file.path;
+        }
+
+        const auto marked = runMark({"--at", "hole", gameOption, map});
+        ASSERT_EQ(marked.exitCode, 0) << marked.err;
+        EXPECT_EQ(textOf(marked.out).rfind("2 holes have been marked, at:\n", 0), 0U) << marked.out;
+        EXPECT_EQ(marked.out, runMark({"--at", "holes", gameOption, alone}).out);
+        EXPECT_EQ(readBytes(map), readBytes(alone));
+
+        // qbsp's trace out through the slit in its place: the slit alone.
+        const std::string trace = m_folder.write(name + ".pts", "128 128 64\n256 128 64\n"
+                                                                "272 128 64\n400 128 64\n");
+        const auto compiled = runMark({"--locate", gameOption, trace, alone});
+        EXPECT_EQ(compiled.exitCode, 0) << compiled.err;
+        std::istringstream words(compiled.out);
+        LeakPoint hole;
+        std::string rest;
+        ASSERT_TRUE(words >> hole.x >> hole.y >> hole.z) << compiled.out;
+        EXPECT_FALSE(words >> rest) << compiled.out;
+        EXPECT_GE(hole.x, 240);
+        EXPECT_LE(hole.x, 288);
+        EXPECT_GE(hole.y, 111);
+        EXPECT_LE(hole.y, 145);
+    }
 }
 
 // The room closed, its light inside, and a monster that stands outside it, above the room or

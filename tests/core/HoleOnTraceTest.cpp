@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace voidpin {
 namespace {
@@ -88,6 +89,60 @@ TEST(HoleOnTrace, KeepsTheFirstHoleForASearchedPointAcrossItUnlessASimilarHoleHo
     const LeakHole similar = hole({16, 392, 0}, {112, 408, 96}, 0.7);
     check.widerHoles.push_back(similar);
     EXPECT_EQ(HoleOnTrace(check, kTrace, deeper), similar.centre);
+}
+
+// The opening of a hole square to an axis: its box's face on the room's side.
+LeakHole withOpening(LeakHole h, int across, double at) {
+    const Box& b = h.box;
+    const int u = (across + 1) % 3, v = (across + 2) % 3;
+    OpeningPiece piece;
+    for (const auto& [du, dv] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+        Vec3 corner;
+        corner[across] = at;
+        corner[u] = du ? b.max[u] : b.min[u];
+        corner[v] = dv ? b.max[v] : b.min[v];
+        piece.corners.push_back(corner);
+    }
+    piece.towardVoid[across] = 1;
+    h.opening.push_back(piece);
+    return h;
+}
+
+// The compiler's trace goes out through an opening: where the search's point lies by a hole
+// that the trace only passes by, the hole it passes through is the answer; where it passes
+// through the hole the search chose too, that hole stands.
+TEST(HoleOnTrace, TakesTheHoleTheTracePassesThroughOverOneItPassesBy) {
+    const LeakHole door = withOpening(kDoor, 1, 256);
+    // A slot in the east wall, x 256..272, that the trace passes 16 units off.
+    const LeakHole slot = withOpening(hole({256, 112, 48}, {272, 144, 80}), 0, 256);
+    const LeakHole missingWall = withOpening(kMissingWall, 1, 512);
+    LeakCheck check;
+    check.leaks = true;
+    check.holes = {slot, door};
+    check.widerHoles = {missingWall};
+    const Vec3 bySlot{250, 128, 64};
+    const Vec3 atTheWall{120, 520, 60};
+    const std::vector<Vec3> bySlotThroughDoor{
+        {200, 128, 64}, {240, 140, 64}, {64, 200, 48}, {64, 600, 48}};
+    // Its point written on the door's plane, a little off as printf's decimals leave it.
+    const std::vector<Vec3> pointOnTheDoor{{240, 140, 64}, {64, 256.0004, 48}, {64, 600, 48}};
+    const std::vector<Vec3> alongTheSlot{{200, 128, 64}, {240, 140, 64}, {240, 400, 64}};
+    struct Case {
+        const char* name;
+        std::vector<Vec3> trace;
+        Vec3 searched;
+        Vec3 want;
+    };
+    const Case cases[] = {
+        {"the search by the slot, the trace through the door", bySlotThroughDoor, bySlot,
+         door.centre},
+        {"a point of the trace on the door's opening", pointOnTheDoor, bySlot, door.centre},
+        {"the trace through the door and the missing wall the search found", kTrace, atTheWall,
+         missingWall.centre},
+        {"the trace through no opening: the search's hole", alongTheSlot, bySlot, slot.centre},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HoleOnTrace(check, c.trace, c.searched), c.want) << c.name;
 }
 
 TEST(HoleOnTrace, FallsBackToTheSearchWhenTheCheckHasNoHole) {

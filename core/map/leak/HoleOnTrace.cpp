@@ -78,6 +78,80 @@ bool holdsOnTheWay(const LeakHole& hole, const std::vector<Vec3>& trace, const V
     return distanceToBox(searched, hole.box) <= kNear && distanceToTrace(trace, hole.box) <= kNear;
 }
 
+// The traces' numbers carry three decimals (qbsp's) or six ("%f"): a point written on an
+// opening's plane or edge may lie this far off it.
+constexpr double kWrittenPrecision = 1e-3;
+
+// Whether the segment a..b meets the convex polygon, its edges and corners included.
+bool meetsPolygon(const Vec3& a, const Vec3& b, const std::vector<Vec3>& corners) {
+    if (corners.size() < 3)
+        return false;
+    // Newell's normal: the polygon's own facing, whatever way its corners run.
+    Vec3 normal{0, 0, 0};
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Vec3& p = corners[i];
+        const Vec3& q = corners[(i + 1) % corners.size()];
+        normal = normal + cross(p, q);
+    }
+    const double area = length(normal);
+    if (!(area > 0))
+        return false;
+    normal = normal * (1 / area);
+    const double da = dot(normal, a - corners[0]);
+    const double db = dot(normal, b - corners[0]);
+    if ((da > kWrittenPrecision && db > kWrittenPrecision) ||
+        (da < -kWrittenPrecision && db < -kWrittenPrecision))
+        return false;
+    const auto inside = [&](const Vec3& p) {
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const Vec3& from = corners[i];
+            const Vec3 edge = corners[(i + 1) % corners.size()] - from;
+            const double edgeLength = length(edge);
+            if (edgeLength > 0 &&
+                dot(cross(edge, p - from), normal) / edgeLength < -kWrittenPrecision)
+                return false;
+        }
+        return true;
+    };
+    // Along the plane: where either end lies on the polygon.
+    if (std::abs(da - db) <= kWrittenPrecision)
+        return inside(a) || inside(b);
+    const double t = std::clamp(da / (da - db), 0.0, 1.0);
+    return inside(a + (b - a) * t);
+}
+
+// Whether the trace passes through the hole's opening.
+bool passesThrough(const std::vector<Vec3>& trace, const LeakHole& hole) {
+    for (std::size_t i = 0; i + 1 < trace.size(); ++i) {
+        const Vec3& a = trace[i];
+        const Vec3& b = trace[i + 1];
+        bool apart = false;
+        for (int axis = 0; axis < 3 && !apart; ++axis)
+            apart = std::min(a[axis], b[axis]) > hole.box.max[axis] + kWrittenPrecision ||
+                    std::max(a[axis], b[axis]) < hole.box.min[axis] - kWrittenPrecision;
+        if (apart)
+            continue;
+        for (const OpeningPiece& piece : hole.opening)
+            if (meetsPolygon(a, b, piece.corners))
+                return true;
+    }
+    return false;
+}
+
+// The trace is the compiler's own way out: where it passes through one of the check's holes
+// and not through the one chosen, the hole it passes through is the answer (the first in the
+// check's order where it passes through several). The check's first hole is then the answer
+// whenever the trace passes through it and through no hole the search chose.
+Vec3 throughWhereTheTracePasses(const LeakCheck& check, const std::vector<Vec3>& trace,
+                                const LeakHole& chosen) {
+    if (passesThrough(trace, chosen))
+        return chosen.centre;
+    for (const LeakHole& hole : check.holes)
+        if (passesThrough(trace, hole))
+            return hole.centre;
+    return chosen.centre;
+}
+
 } // namespace
 
 // The distance to a box is convex along the segment: a search by thirds finds its least.
@@ -112,7 +186,7 @@ std::optional<Vec3> HoleOnTrace(const LeakCheck& check, const std::vector<Vec3>&
         }
     }
     if (!searched)
-        return first->centre;
+        return throughWhereTheTracePasses(check, trace, *first);
 
     // The search may place the void's edge anywhere along the trace's way through an opening:
     // a point across the first hole's opening is that hole, unless one not much larger holds it.
@@ -128,7 +202,7 @@ std::optional<Vec3> HoleOnTrace(const LeakCheck& check, const std::vector<Vec3>&
                 (!acrossTheFirst || boxSize(hole.box) <= largest) &&
                 (!agreed || boxSize(hole.box) < boxSize(agreed->box)))
                 agreed = &hole;
-    return agreed ? agreed->centre : first->centre;
+    return throughWhereTheTracePasses(check, trace, agreed ? *agreed : *first);
 }
 
 } // namespace voidpin

@@ -20,7 +20,9 @@ namespace voidpin {
 // (within its opening's extent, off along the way through it) keeps that hole unless one of
 // at most a few times its size holds the point. Without such a hole or a searched point, the
 // first parting's hole nearest the trace; without a hole at all (the check finds the map
-// sealed), the searched point. Unset when there is neither.
+// sealed), the searched point. Unset when there is neither. The trace is the compiler's way
+// out: where it passes through the opening of one of the check's first holes and not through
+// the hole so chosen, the first hole it passes through (in the check's order) is the answer.
 std::optional<Vec3> HoleOnTrace(const LeakCheck& check, const std::vector<Vec3>& trace,
                                 const std::optional<Vec3>& searched);
 

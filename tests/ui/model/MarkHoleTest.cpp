@@ -2,6 +2,8 @@
 // through, found while the wait cursor shows.
 #include "FormHarness.h"
 
+#include "core/mark/CheckMap.h"
+
 #include "support/MapText.h"
 #include "support/MarkedText.h"
 #include "support/ScratchFolder.h"
@@ -199,6 +201,43 @@ TEST(MarkHole, WithAMapAndNoTraceMarksEveryHoleOfItsOwnCheck) {
         if (c.markers == 0) {
             EXPECT_EQ(after, c.map);
         }
+    }
+}
+
+// A map chosen alone gets the watch's point file beside it as its leak file. That file is the
+// map's own check written out, no compiler's trace: Mark Hole marks every hole as with the map
+// alone, also when the map was saved again since the watch wrote it.
+TEST(MarkHole, WithThePointFileTheWatchWroteMarksEveryHoleOfTheMapsOwnCheck) {
+    for (const bool savedSince : {false, true}) {
+        SCOPED_TRACE(savedSince ? "saved since" : "as written");
+        ScratchFolder folder;
+        const std::string map = folder.write("alone.map", kTwoHoleRoom);
+        FormHarness h;
+        h.form.FilesDropped({map});
+        ASSERT_TRUE(h.fake.runWindowWorkUntil([&] { return !h.form.LeakFileName.empty(); }));
+        ASSERT_EQ(h.form.LeakFileName, folder.file("alone.pts"));
+        std::string saved = kTwoHoleRoom;
+        if (savedSince) {
+            // The light moved: the leak's path is another, and the point file is still the
+            // one written for the map before.
+            saved.replace(saved.find("128 128 64"), 10, "64 200 32");
+            folder.write("alone.map", saved);
+        }
+        const LeakCheck check = CheckMap(map).check;
+        ASSERT_EQ(check.holes.size(), 2U);
+        h.click(kMarkHoleX, kMarkHoleY);
+
+        ASSERT_EQ(h.fake.boxes.size(), 1U);
+        const std::vector<LeakPoint> holes = HoleCentres(check);
+        EXPECT_EQ(h.fake.boxes[0].text,
+                  "2 holes have been marked, at (" + std::to_string(holes[0].x) + " " +
+                      std::to_string(holes[0].y) + " " + std::to_string(holes[0].z) + ") and (" +
+                      std::to_string(holes[1].x) + " " + std::to_string(holes[1].y) + " " +
+                      std::to_string(holes[1].z) + ")");
+        EXPECT_EQ(h.fake.waitsBegun, 1);
+        EXPECT_EQ(h.fake.waitsEnded, 1);
+        EXPECT_EQ(testing::readBytes(map),
+                  saved + testing::markerText(holes[0]) + testing::markerText(holes[1]));
     }
 }
 
