@@ -157,17 +157,22 @@ void alongPlane(const Vec3& normal, Vec3& u, Vec3& v, int& axis) {
     v = cross(normal, u);
 }
 
-// The face's three corners spread round it, in the order that makes it face out.
-SealFace faceOf(const Plane& plane, const std::vector<Plane>& planes, double extent) {
+// The face's polygon: the plane cut by every other plane of the brush.
+Winding polygonOf(const Plane& plane, const std::vector<Plane>& planes, double extent) {
     Winding winding = BaseWinding(plane, extent);
     for (const Plane& other : planes)
         if (&other != &plane)
             ClipBehindInPlace(winding, other, 1e-6);
+    return winding;
+}
+
+// The face's three corners spread round its polygon, in the order that makes it face out.
+SealFace faceOf(const Plane& plane, const Winding& polygon) {
     SealFace face{plane, {}};
-    if (winding.size() < 3)
+    if (polygon.size() < 3)
         return face;
-    const std::size_t n = winding.size();
-    face.points = {snapped(winding[0]), snapped(winding[n / 3]), snapped(winding[2 * n / 3])};
+    const std::size_t n = polygon.size();
+    face.points = {snapped(polygon[0]), snapped(polygon[n / 3]), snapped(polygon[2 * n / 3])};
     if (dot(cross(face.points[0] - face.points[1], face.points[2] - face.points[1]), plane.normal) <
         0)
         std::swap(face.points[0], face.points[2]);
@@ -190,14 +195,10 @@ SealShape shapeOf(std::vector<Plane> planes) {
     for (const Plane& plane : planes)
         extent = std::max(extent, 2 * std::fabs(plane.distance) + 1024);
     for (const Plane& plane : planes) {
-        SealFace face = faceOf(plane, planes, extent);
-        Winding winding = BaseWinding(plane, extent);
-        for (const Plane& other : planes)
-            if (&other != &plane)
-                ClipBehindInPlace(winding, other, 1e-6);
-        for (const Vec3& corner : winding)
+        const Winding polygon = polygonOf(plane, planes, extent);
+        for (const Vec3& corner : polygon)
             bounds.add(snapped(corner));
-        shape.faces.push_back(face);
+        shape.faces.push_back(faceOf(plane, polygon));
     }
     shape.bounds = bounds.box;
     return shape;
