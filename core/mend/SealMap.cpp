@@ -9,6 +9,7 @@
 #include "core/mark/CheckMap.h"
 #include "core/mend/SealText.h"
 #include "core/mend/WallFaces.h"
+#include "core/text/AsciiText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -25,8 +26,8 @@ namespace {
 constexpr int kSealingRounds = 4;
 constexpr std::size_t kReadPiece = 1 << 20;
 
-std::string wholeText(const std::string& path, InputFile::Use use) {
-    InputFile file(path, use);
+// The rest of the open file, to its end.
+std::string restOf(InputFile& file) {
     std::string text;
     const auto piece = std::make_unique<char[]>(kReadPiece);
     while (const std::size_t got = file.read(piece.get(), kReadPiece))
@@ -58,10 +59,6 @@ LeakCheck checkWith(MapContents& map, const std::vector<Brush>& walls,
     for (const Seal& seal : seals)
         map.sealingBrushes.push_back(seal.shape.brush());
     return CheckMapContents(map);
-}
-
-std::string placeOf(const Vec3& point) {
-    return PlaceText(point);
 }
 
 // The faces of the walls that touch the seal, where it takes its looks from.
@@ -98,8 +95,8 @@ bool holdsEntity(const Brush& brush, const std::vector<FloodStart>& starts) {
 }
 
 bool isSky(const std::string& texture) {
-    return texture.size() >= 3 && (texture[0] == 's' || texture[0] == 'S') &&
-           (texture[1] == 'k' || texture[1] == 'K') && (texture[2] == 'y' || texture[2] == 'Y');
+    return texture.size() >= 3 &&
+           SameLettersIgnoringCase(std::string_view(texture).substr(0, 3), "sky");
 }
 
 // A brush is sky or wall as a whole to the compilers, which take one face's and warn of the
@@ -147,7 +144,10 @@ std::string SealPlan::sealText() const {
 SealPlan PlanSeal(const SealRequest& request) {
     const std::string& path = request.mapPath;
     SealPlan plan;
-    plan.mapText = wholeText(path, InputFile::Use::Read);
+    {
+        InputFile map(path, InputFile::Use::Read);
+        plan.mapText = restOf(map);
+    }
     plan.lineBreak = lineBreakOf(plan.mapText);
     {
         MapFormatSniffer sniffer;
@@ -204,7 +204,7 @@ SealPlan PlanSeal(const SealRequest& request) {
         }
         if (!closed(check, outsideBefore)) {
             if (!check.holes.empty())
-                throw fail("the hole at " + placeOf(check.holes.front().centre) +
+                throw fail("the hole at " + PlaceText(check.holes.front().centre) +
                            " stays open; the map was left as it was");
             throw fail("what it leaks through cannot be closed; the map was left as it was");
         }
@@ -317,10 +317,10 @@ SealPlan PlanSeal(const SealRequest& request) {
     std::error_code ignored;
     std::filesystem::remove(scratch, ignored);
     if (!closed(after, outsideBefore))
-        throw fail(
-            "the map with its seal, as written, would still leak at " +
-            (after.holes.empty() ? std::string("an entity") : placeOf(after.holes.front().centre)) +
-            "; the map was left as it was");
+        throw fail("the map with its seal, as written, would still leak at " +
+                   (after.holes.empty() ? std::string("an entity")
+                                        : PlaceText(after.holes.front().centre)) +
+                   "; the map was left as it was");
     return plan;
 }
 
@@ -328,10 +328,7 @@ void WriteSeal(const std::string& mapPath, const SealPlan& plan) {
     if (plan.lines.empty())
         return;
     InputFile map(mapPath, InputFile::Use::Rewrite);
-    std::string now;
-    const auto piece = std::make_unique<char[]>(kReadPiece);
-    while (const std::size_t got = map.read(piece.get(), kReadPiece))
-        now.append(piece.get(), got);
+    const std::string now = restOf(map);
     if (now != plan.mapText)
         throw LeakMarkError("File was changed by another program while it was being sealed: " +
                             mapPath);
@@ -348,14 +345,14 @@ void WriteSeal(const std::string& mapPath, const SealPlan& plan) {
 std::vector<std::string> SealedLines(const SealPlan& plan) {
     std::vector<std::string> lines;
     for (const HoleSealed& hole : plan.holes) {
-        std::string line = placeOf(hole.place) + " sealed by " +
+        std::string line = PlaceText(hole.place) + " sealed by " +
                            std::to_string(hole.brushes.size()) +
                            (hole.brushes.size() == 1 ? " brush (" : " brushes (");
         for (std::size_t b = 0; b < hole.brushes.size(); ++b) {
             if (b > 0)
                 line += "; ";
-            line +=
-                placeOf(hole.brushes[b].bounds.min) + " to " + placeOf(hole.brushes[b].bounds.max);
+            line += PlaceText(hole.brushes[b].bounds.min) + " to " +
+                    PlaceText(hole.brushes[b].bounds.max);
         }
         line += ") textured ";
         for (std::size_t t = 0; t < hole.textures.size(); ++t)
